@@ -1,0 +1,347 @@
+#include "core/database/db.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/common/errors.h"
+#include "core/common/rounding.h"
+
+namespace skar {
+
+// ---------------------------------------------------------------------------------------------- Value
+
+double NumericValue(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string buffer(text.substr(i));
+    const char* begin = buffer.c_str();
+    char* end = nullptr;
+    double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v)) return 0.0;
+    return v;
+}
+
+int64_t Value::AsInt() const {
+    if (const auto* i = std::get_if<int64_t>(&v_)) return *i;
+    if (const auto* d = std::get_if<double>(&v_)) {
+        double r = RoundHalfEven(*d);
+        if (!(r >= -9.2e18 && r <= 9.2e18)) ThrowFault(fault::kOverflow);
+        return static_cast<int64_t>(r);
+    }
+    if (const auto* s = std::get_if<std::string>(&v_)) {
+        double r = RoundHalfEven(NumericValue(*s));
+        if (!(r >= -9.2e18 && r <= 9.2e18)) ThrowFault(fault::kOverflow);
+        return static_cast<int64_t>(r);
+    }
+    return 0;
+}
+
+double Value::AsDouble() const {
+    if (const auto* i = std::get_if<int64_t>(&v_)) return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&v_)) return *d;
+    if (const auto* s = std::get_if<std::string>(&v_)) return NumericValue(*s);
+    return 0.0;
+}
+
+std::string Value::AsText() const {
+    if (const auto* i = std::get_if<int64_t>(&v_)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v_)) {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+        return ec == std::errc() ? std::string(buf, end) : std::string();
+    }
+    if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+    return {};
+}
+
+// ------------------------------------------------------------------------------------------------ Row
+
+int Row::Find(std::string_view name) const {
+    const auto& names = *names_;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() == name.size() && strncasecmp(names[i].data(), name.data(), name.size()) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const Value& Row::operator[](std::string_view name) const {
+    int i = Find(name);
+    if (i < 0) throw RuntimeFault(fault::kItemNotFound, "Item not found in this collection: " + std::string(name));
+    return values_[static_cast<size_t>(i)];
+}
+
+const Value& Row::operator[](size_t index) const {
+    if (index >= values_.size()) ThrowFault(fault::kSubscript);
+    return values_[index];
+}
+
+// ------------------------------------------------------------------------------------- SQL functions
+
+namespace {
+
+// bround(x): x rounded half to even, as a whole number; NULL stays NULL.
+void BroundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 1) return sqlite3_result_null(ctx);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+        case SQLITE_NULL: sqlite3_result_null(ctx); return;
+        case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+        default: {
+            double r = RoundHalfEven(sqlite3_value_double(argv[0]));
+            if (!(r >= -9.2e18 && r <= 9.2e18)) {
+                sqlite3_result_error(ctx, "Overflow", -1);
+                return;
+            }
+            sqlite3_result_int64(ctx, static_cast<int64_t>(r));
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------- Db
+
+Db::~Db() { Close(); }
+
+void Db::Fail(int code) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    throw SqlError(code, message);
+}
+
+void Db::Open(const std::string& path, bool create) {
+    Close();
+    sqlite3* handle = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        sqlite3_close_v2(handle);
+        throw SqlError(rc, message);
+    }
+    db_ = handle;
+    path_ = path;
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_function_v2(db_, "bround", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, BroundFunction,
+                               nullptr, nullptr, nullptr);
+    try {
+        // Reading the schema is what tells a database from any other file.
+        Scalar("SELECT COUNT(*) FROM sqlite_master");
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Db::FinalizeAll() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    cache_.clear();
+    lru_.clear();
+}
+
+void Db::Close() {
+    if (!db_) return;
+    FinalizeAll();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+}
+
+sqlite3_stmt* Db::Prepare(std::string_view sql) {
+    if (!db_) throw SqlError(SQLITE_MISUSE, "The database is not open.");
+    std::string key(sql);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                &tail);
+    if (rc != SQLITE_OK) Fail(rc);
+    if (stmt == nullptr) throw SqlError(SQLITE_MISUSE, "Empty statement.");
+    if (cache_.size() >= kStatementCacheSize) {
+        auto victim = cache_.find(lru_.back());
+        sqlite3_finalize(victim->second.stmt);
+        cache_.erase(victim);
+        lru_.pop_back();
+    }
+    lru_.push_front(key);
+    cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin()});
+    return stmt;
+}
+
+void Db::Bind(sqlite3_stmt* stmt, const std::vector<Value>& params) {
+    int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != static_cast<int>(params.size()))
+        throw SqlError(SQLITE_RANGE, "Statement expects " + std::to_string(expected) + " parameters, got " +
+                                         std::to_string(params.size()) + ".");
+    for (size_t i = 0; i < params.size(); ++i) {
+        int index = static_cast<int>(i) + 1;
+        const auto& raw = params[i].Raw();
+        int rc = SQLITE_OK;
+        if (const auto* n = std::get_if<int64_t>(&raw)) {
+            rc = sqlite3_bind_int64(stmt, index, *n);
+        } else if (const auto* d = std::get_if<double>(&raw)) {
+            rc = sqlite3_bind_double(stmt, index, *d);
+        } else if (const auto* s = std::get_if<std::string>(&raw)) {
+            rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(stmt, index);
+        }
+        if (rc != SQLITE_OK) Fail(rc);
+    }
+}
+
+namespace {
+
+// Resets a statement when the scope ends, so a cached statement never stays busy after a failure.
+struct StatementReset {
+    sqlite3_stmt* stmt;
+    ~StatementReset() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+Value ColumnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+        }
+        case SQLITE_BLOB: {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+        }
+        default: return Value();
+    }
+}
+
+}  // namespace
+
+int Db::ExecValues(std::string_view sql, const std::vector<Value>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    StatementReset reset{stmt};
+    Bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Fail(rc);
+    return sqlite3_changes(db_);
+}
+
+void Db::ExecScript(std::string_view sql) {
+    if (!db_) throw SqlError(SQLITE_MISUSE, "The database is not open.");
+    char* error = nullptr;
+    std::string text(sql);
+    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw SqlError(rc, message);
+    }
+}
+
+Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    StatementReset reset{stmt};
+    Bind(stmt, params);
+    int columns = sqlite3_column_count(stmt);
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(stmt, i));
+    Rows rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<Value> values;
+        values.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
+        rows.emplace_back(names, std::move(values));
+    }
+    if (rc != SQLITE_DONE) Fail(rc);
+    return rows;
+}
+
+std::optional<Row> Db::QueryRowValues(std::string_view sql, const std::vector<Value>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    StatementReset reset{stmt};
+    Bind(stmt, params);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) Fail(rc);
+    int columns = sqlite3_column_count(stmt);
+    auto names = std::make_shared<std::vector<std::string>>();
+    std::vector<Value> values;
+    for (int i = 0; i < columns; ++i) {
+        names->emplace_back(sqlite3_column_name(stmt, i));
+        values.push_back(ColumnValue(stmt, i));
+    }
+    return Row(std::move(names), std::move(values));
+}
+
+Value Db::ScalarValues(std::string_view sql, const std::vector<Value>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    StatementReset reset{stmt};
+    Bind(stmt, params);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return Value();
+    if (rc != SQLITE_ROW) Fail(rc);
+    if (sqlite3_column_count(stmt) < 1) return Value();
+    return ColumnValue(stmt, 0);
+}
+
+int64_t Db::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Db::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+// ----------------------------------------------------------------------------------------- Savepoint
+
+// Savepoints are named by their depth, so the few statements that open and close them stay cached.
+Db::Savepoint::Savepoint(Db& db) : db_(db), name_("sp" + std::to_string(db.savepointCounter_ + 1)) {
+    db_.Exec("SAVEPOINT " + name_);
+    ++db_.savepointCounter_;
+}
+
+Db::Savepoint::~Savepoint() {
+    if (open_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Db::Savepoint::Commit() {
+    if (!open_) return;
+    db_.Exec("RELEASE " + name_);
+    open_ = false;
+    --db_.savepointCounter_;
+}
+
+void Db::Savepoint::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    --db_.savepointCounter_;
+    db_.Exec("ROLLBACK TO " + name_);
+    db_.Exec("RELEASE " + name_);
+}
+
+std::string SqlQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+}  // namespace skar

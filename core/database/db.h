@@ -1,0 +1,177 @@
+// A thin layer over one SQLite connection: statements with bound parameters, typed rows, prepared
+// statements kept for reuse, and savepoints. Failures throw SqlError (SQLite's code and message).
+//
+// Rows are read eagerly: Query returns every row before the caller looks at the first, so a loop may
+// change the tables it reads from without disturbing its own iteration.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace skar {
+
+// One value of a field or a parameter: NULL, a whole number, a real number or text.
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : v_(int64_t{b ? 1 : 0}) {}
+    Value(int v) : v_(int64_t{v}) {}
+    Value(long v) : v_(int64_t{v}) {}
+    Value(long long v) : v_(int64_t{v}) {}
+    Value(unsigned v) : v_(int64_t{v}) {}
+    Value(short v) : v_(int64_t{v}) {}
+    Value(double v) : v_(v) {}
+    Value(const char* s) : v_(std::string(s)) {}
+    Value(std::string s) : v_(std::move(s)) {}
+    Value(std::string_view s) : v_(std::string(s)) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
+    bool IsInteger() const { return std::holds_alternative<int64_t>(v_); }
+    bool IsReal() const { return std::holds_alternative<double>(v_); }
+    bool IsText() const { return std::holds_alternative<std::string>(v_); }
+
+    // Conversions read NULL as 0 / false / empty text. A real number becomes whole by rounding half to
+    // even; a text becomes a number by the number at its start (0 when there is none).
+    int64_t AsInt() const;
+    double AsDouble() const;
+    bool AsBool() const { return AsInt() != 0; }
+    std::string AsText() const;
+
+    const auto& Raw() const { return v_; }
+    bool operator==(const Value& other) const = default;
+
+private:
+    std::variant<std::monostate, int64_t, double, std::string> v_;
+};
+
+// The numeric value of a text: the number at its start, 0 when there is none (" 12abc" -> 12).
+double NumericValue(std::string_view text);
+
+// One row of a query. Fields are found by name without regard to case, or by position.
+class Row {
+public:
+    Row(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+
+    const Value& operator[](std::string_view name) const;
+    const Value& operator[](size_t index) const;
+    bool Has(std::string_view name) const { return Find(name) >= 0; }
+    size_t Size() const { return values_.size(); }
+    const std::vector<std::string>& Names() const { return *names_; }
+    const std::vector<Value>& Values() const { return values_; }
+
+    int64_t Int(std::string_view name) const { return (*this)[name].AsInt(); }
+    int32_t Int32(std::string_view name) const { return static_cast<int32_t>((*this)[name].AsInt()); }
+    double Dbl(std::string_view name) const { return (*this)[name].AsDouble(); }
+    bool Bool(std::string_view name) const { return (*this)[name].AsBool(); }
+    std::string Text(std::string_view name) const { return (*this)[name].AsText(); }
+
+private:
+    int Find(std::string_view name) const;
+    std::shared_ptr<const std::vector<std::string>> names_;
+    std::vector<Value> values_;
+};
+
+using Rows = std::vector<Row>;
+
+class Db {
+public:
+    Db() = default;
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens an existing database file (never creates one unless create is true) and registers the
+    // game's SQL functions. Throws SqlError when the file cannot be opened or is not a database.
+    void Open(const std::string& path, bool create = false);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    // Runs one statement with bound parameters; returns the number of rows it changed.
+    template <class... Args>
+    int Exec(std::string_view sql, const Args&... args) {
+        return ExecValues(sql, {Value(args)...});
+    }
+    // Runs several statements separated by semicolons, without parameters (schema scripts).
+    void ExecScript(std::string_view sql);
+
+    template <class... Args>
+    Rows Query(std::string_view sql, const Args&... args) {
+        return QueryValues(sql, {Value(args)...});
+    }
+    // The first row, or nothing.
+    template <class... Args>
+    std::optional<Row> QueryRow(std::string_view sql, const Args&... args) {
+        return QueryRowValues(sql, {Value(args)...});
+    }
+    // The first field of the first row; NULL when there is no row.
+    template <class... Args>
+    Value Scalar(std::string_view sql, const Args&... args) {
+        return ScalarValues(sql, {Value(args)...});
+    }
+
+    int ExecValues(std::string_view sql, const std::vector<Value>& params);
+    Rows QueryValues(std::string_view sql, const std::vector<Value>& params);
+    std::optional<Row> QueryRowValues(std::string_view sql, const std::vector<Value>& params);
+    Value ScalarValues(std::string_view sql, const std::vector<Value>& params);
+
+    int64_t LastInsertRowId() const;
+    // True while a transaction (savepoint) is open on this connection.
+    bool InTransaction() const;
+
+    // A savepoint: nests inside any transaction already open. Commit releases it; leaving the scope
+    // without Commit rolls everything since the savepoint back.
+    class Savepoint {
+    public:
+        explicit Savepoint(Db& db);
+        ~Savepoint();
+        void Commit();
+        void Rollback();
+        Savepoint(const Savepoint&) = delete;
+        Savepoint& operator=(const Savepoint&) = delete;
+
+    private:
+        Db& db_;
+        std::string name_;
+        bool open_ = true;
+    };
+
+    sqlite3* Handle() const { return db_; }
+
+    // Prepared statements are kept by SQL text; this bounds how many.
+    static constexpr size_t kStatementCacheSize = 256;
+
+private:
+    struct CachedStatement {
+        sqlite3_stmt* stmt;
+        std::list<std::string>::iterator lru;
+    };
+    sqlite3_stmt* Prepare(std::string_view sql);
+    void Bind(sqlite3_stmt* stmt, const std::vector<Value>& params);
+    [[noreturn]] void Fail(int code);
+    void FinalizeAll();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::unordered_map<std::string, CachedStatement> cache_;
+    std::list<std::string> lru_;
+    int savepointCounter_ = 0;
+};
+
+// Quotes a text as an SQL literal ('it''s'). Only for the rare statement that cannot bind a parameter
+// (VACUUM INTO a file name); every other value is bound.
+std::string SqlQuote(std::string_view text);
+
+}  // namespace skar

@@ -1,0 +1,20 @@
+// The schema of the game database, written once, and the upgrade of databases made by older versions.
+#pragma once
+
+#include <string>
+
+namespace skar {
+
+class Db;
+
+// Creates the 19 tables and their indexes in an empty database.
+void CreateSchema(Db& db);
+// Makes a new file holding the empty schema (no Game row): the skar0.dat that new games copy.
+void CreateEmptyDatabase(const std::string& path);
+// Adds the columns that databases of earlier versions lack (Unit.Protection and the kingdom development
+// columns, each filled with 0), then makes sure the lookup indexes exist. Every step ignores its errors.
+void UpgradeSchema(Db& db);
+// The lookup indexes (idempotent).
+void CreateIndexes(Db& db);
+
+}  // namespace skar

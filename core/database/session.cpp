@@ -1,0 +1,96 @@
+#include "core/database/session.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/database/schema.h"
+
+namespace skar {
+
+bool OpenDatabase(Session& session) {
+    try {
+        // Only an existing file is opened: a missing skar.dat is an error, never a new empty database.
+        if (!std::filesystem::is_regular_file(kDatabaseFile))
+            throw SqlError(14, "Could not find file '" + (std::filesystem::current_path() / kDatabaseFile).string() +
+                                   "'.");
+        session.db().Open(kDatabaseFile);
+        UpgradeSchema(session.db());
+        return true;
+    } catch (const Fault& e) {
+        session.db().Close();
+        session.ui().Message(std::to_string(e.Number()) + ": " + e.Description(), Icon::Critical,
+                             "Open Database Error");
+        return false;
+    }
+}
+
+void CloseDatabase(Session& session) {
+    try {
+        session.db().Close();
+    } catch (...) {
+    }
+}
+
+bool ReadGameSize(Session& session) {
+    std::optional<Row> row;
+    try {
+        row = session.db().QueryRow("SELECT X, Y FROM Game");
+    } catch (const Fault&) {
+        row.reset();  // a file without a Game table has no game either
+    }
+    if (!row) {
+        session.ui().Message("Error, no game found in specified database", Icon::Critical);
+        return false;
+    }
+    session.SetMapSize(static_cast<int16_t>(row->Int("X")), static_cast<int16_t>(row->Int("Y")));
+    return true;
+}
+
+void SetCurrentPlayer(Session& session, int32_t playerKey) {
+    session.SetCurrentPlayerKey(playerKey);
+    if (playerKey == -1) {
+        session.SetCurrentKingdomKey(-1);
+        return;
+    }
+    auto row = session.db().QueryRow("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", playerKey);
+    if (!row) {
+        session.ui().Message("No kindom set up for this player");
+        session.SetCurrentKingdomKey(0);
+    } else {
+        session.SetCurrentKingdomKey(row->Int32("KingdomKey"));
+    }
+}
+
+void OptimiseDatabase(Session& session) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    std::string folder = fs::current_path(ignored).string();
+    CloseDatabase(session);
+    fs::remove("skar.new", ignored);
+
+    std::string failure;
+    try {
+        Db db;
+        db.Open(kDatabaseFile);
+        db.Exec("VACUUM INTO " + SqlQuote("skar.new"));
+        db.Close();
+    } catch (const Fault& e) {
+        failure = e.Description();
+    }
+    if (!failure.empty()) {
+        fs::remove("skar.new", ignored);
+        session.ui().Message("An error occured whilst optimising the data.\r\n\r\n" + failure +
+                                 "\r\n\r\nTry freeing more disk space and try again.",
+                             Icon::Warning, "Skarnhold");
+        OpenDatabase(session);
+        return;
+    }
+    fs::remove("skar.bak", ignored);
+    fs::rename(kDatabaseFile, "skar.bak", ignored);
+    fs::rename("skar.new", kDatabaseFile, ignored);
+    session.ui().Message("Backup complete. The old database is in a file called skar.bak", Icon::Information,
+                         "Skarnhold");
+    OpenDatabase(session);
+}
+
+}  // namespace skar

@@ -1,0 +1,85 @@
+// The turn engine's state for one ProcessTurn call, and the services every phase uses: the troop
+// report, the system news and the error log.
+//
+// Each phase lives in its own source under core/engine and is written as free functions taking the
+// Engine, named and ordered as the rules name them, so a reader can hold a function beside its rule.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/common/errors.h"
+#include "core/database/db.h"
+#include "core/database/session.h"
+#include "core/rules/map.h"
+#include "core/rules/race.h"
+
+namespace skar {
+
+// Lines of one report or message are joined with CR LF.
+inline constexpr const char* kCrLf = "\r\n";
+
+class Engine {
+public:
+    explicit Engine(Session& session)
+        : session(session), db(session.db()), random(session.random()), ui(session.ui()), log(session.errors()) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Session& session;
+    Db& db;
+    Random& random;
+    Ui& ui;
+    ErrorLog& log;
+
+    int16_t CurrentTurn = 0;
+    bool SlowTime = false;
+    bool TerrainAltered = false;
+    int16_t MaxWounds = 3;
+    CMap m_oMap;
+    CRace m_oRace;
+    CEncounter m_oEncounter;
+
+    // The step being processed: 1 to 21 in the step loop; it lives as long as the program.
+    int16_t& CurrentStep() { return session.CurrentStep(); }
+    int16_t CurrentStep() const { return session.CurrentStep(); }
+
+    // A fresh uniform draw on [0, 1) from the turn's one generator.
+    double Rnd() { return random.Next(); }
+
+    // Runs work; a failure is logged under procName and the caller goes on.
+    template <class Work>
+    bool Trap(std::string_view procName, Work&& work) {
+        return skar::Trap(log, procName, std::forward<Work>(work));
+    }
+};
+
+// Adjudicates the next turn. False when the game has no turn record or the administrator declined to go
+// on without every player's orders (nothing is changed then); true otherwise, also when errors were logged.
+bool ProcessTurn(Session& session);
+
+// Creates and loads the engine's map, race table and reactions, in that order.
+void InitialiseAdjudication(Engine& e);
+// Whether a troop with this movement rate moves at the current step.
+bool TimeToMove(const Engine& e, int16_t movement);
+bool TimeToMove(int16_t step, int16_t movement);
+// The weekday of the current step ("Monday" for steps 1 to 3 ... "Sunday" for 19 to 21), else "".
+std::string GetDay(const Engine& e);
+std::string GetDay(int16_t step);
+// Asked by the encounter, combat and detection phases; true at every step.
+bool EndOfDay(const Engine& e);
+
+// Adds a line to the report of a unit (troopType 0) or character (1) for the current turn; a line equal
+// to the end of the stored report is not repeated.
+void WriteReport(Engine& e, int16_t troopType, int32_t troopKey, std::string_view report);
+// Adds a line to the system's news of the current turn for one kingdom, or for every kingdom (key 0).
+void WriteSystemReport(Engine& e, int32_t kingdomKey, std::string_view message);
+
+// Report.TroopType values.
+namespace troop {
+inline constexpr int16_t kUnit = 0;
+inline constexpr int16_t kCharacter = 1;
+}  // namespace troop
+
+}  // namespace skar

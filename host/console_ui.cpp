@@ -1,0 +1,65 @@
+#include "host/console_ui.h"
+
+#include <unistd.h>
+
+namespace skar {
+
+namespace {
+
+const char* IconWord(Icon icon) {
+    switch (icon) {
+        case Icon::Critical: return "Error";
+        case Icon::Warning: return "Warning";
+        case Icon::Question: return "Question";
+        case Icon::Information: return "Information";
+        default: return nullptr;
+    }
+}
+
+// Message texts use CR LF between lines; a console wants LF.
+std::string ConsoleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err)
+    : out_(out), err_(err), terminal_(isatty(fileno(out)) != 0) {}
+
+ConsoleUi::~ConsoleUi() { EndStatusLine(); }
+
+void ConsoleUi::EndStatusLine() {
+    if (statusOpen_ && terminal_) {
+        std::fputc('\n', out_);
+        std::fflush(out_);
+    }
+    statusOpen_ = false;
+}
+
+Answer ConsoleUi::Message(std::string_view text, Icon icon, std::string_view title, Buttons buttons) {
+    EndStatusLine();
+    std::string heading(title.empty() ? "Skarnhold Host" : title);
+    if (const char* word = IconWord(icon); word != nullptr && title.empty()) heading += std::string(" (") + word + ")";
+    std::fprintf(err_, "%s: %s\n", heading.c_str(), ConsoleText(text).c_str());
+    std::fflush(err_);
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+}
+
+void ConsoleUi::SetCaption(std::string_view caption) {
+    std::string text(caption);
+    if (terminal_) {
+        std::fprintf(out_, "\r\033[K%s", text.c_str());
+        statusOpen_ = true;
+    } else {
+        std::fprintf(out_, "%s\n", text.c_str());
+    }
+    std::fflush(out_);
+}
+
+}  // namespace skar

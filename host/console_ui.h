@@ -1,0 +1,35 @@
+// The host's face: its status window is the console. Status captions go to standard output (one line
+// rewritten in place on a terminal), message boxes to standard error with their title. The host has no
+// user, so every question is answered No.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "core/platform/ui.h"
+
+namespace skar {
+
+class ConsoleUi : public Ui {
+public:
+    ConsoleUi(std::FILE* out = stdout, std::FILE* err = stderr);
+    ~ConsoleUi() override;
+
+    Answer Message(std::string_view text, Icon icon, std::string_view title, Buttons buttons) override;
+    void SetCaption(std::string_view caption) override;
+    void SetClipboardText(std::string_view text) override { clipboard_ = text; }
+    void SetBusy(bool) override {}
+
+    const std::string& ClipboardText() const { return clipboard_; }
+    // Ends an updating status line so that the next output starts on a line of its own.
+    void EndStatusLine();
+
+private:
+    std::FILE* out_;
+    std::FILE* err_;
+    bool terminal_;
+    bool statusOpen_ = false;
+    std::string clipboard_;
+};
+
+}  // namespace skar
