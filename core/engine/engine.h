@@ -41,6 +41,10 @@ public:
     CRace m_oRace;
     CEncounter m_oEncounter;
 
+    // Lines for the game master alone (overspending kingdoms), shown with the closing report of the turn
+    // and never written where players can read them. Lines are joined with CR LF.
+    std::string GameMasterReport;
+
     // The step being processed: 1 to 21 in the step loop; it lives as long as the program.
     int16_t& CurrentStep() { return session.CurrentStep(); }
     int16_t CurrentStep() const { return session.CurrentStep(); }

@@ -1,0 +1,14 @@
+// Placeholder: every function here fails until it is built.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "core/engine/battles.h"
+#include "core/engine/engine.h"
+
+#include "core/common/errors.h"
+
+namespace skar {
+
+void CombatPhase(Engine& e) {
+    ThrowFault(fault::kInvalidCall);
+}
+
+}  // namespace skar
