@@ -36,14 +36,16 @@ struct CarriedKind {
     int16_t reportType;
 };
 
-constexpr CarriedKind kCarriedCharacter{"Character", "CharacterKey", "CharacterOrder", "CharacterOrderKey",
-                                        keytype::kCharacterOrder, troop::kCharacter};
-constexpr CarriedKind kCarriedUnit{"Unit", "UnitKey", "UnitOrder", "UnitOrderKey", keytype::kUnitOrder, troop::kUnit};
+constexpr CarriedKind kCarriedCharacter{"Character",         "CharacterKey",           "CharacterOrder",
+                                        "CharacterOrderKey", keytype::kCharacterOrder, troop::kCharacter};
+constexpr CarriedKind kCarriedUnit{"Unit",         "UnitKey",           "UnitOrder",
+                                   "UnitOrderKey", keytype::kUnitOrder, troop::kUnit};
 
 // Puts one carried troop on its carrier's new hex. A waypoint of its own planned there is reached and its
 // orders are taken up as on any arrival; otherwise a reached row records that it passed through.
 void CarryTroop(Engine& e, const CarriedKind& kind, const Row& troop, int16_t x, int16_t y) {
-    const std::string table = kind.table, key = kind.key, orderTable = kind.orderTable, orderKey = kind.orderKey;
+    const std::string table = kind.table, key = kind.key, orderTable = kind.orderTable,
+                      orderKey = kind.orderKey;
     const Value& troopKey = troop[key];
     e.db.Exec("UPDATE " + table + " SET X = ?, Y = ? WHERE " + key + " = ?", x, y, troopKey);
 
@@ -55,8 +57,8 @@ void CarryTroop(Engine& e, const CarriedKind& kind, const Row& troop, int16_t x,
                   (*waypoint)[orderKey]);
         bool planned1 = waypoint->Int("Order1") != 0;
         bool planned2 = waypoint->Int("Order2") != 0;
-        e.db.Exec("UPDATE " + table + " SET Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? WHERE " + key +
-                      " = ?",
+        e.db.Exec("UPDATE " + table + " SET Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? WHERE " +
+                      key + " = ?",
                   planned1 ? (*waypoint)["Order1"] : troop["StandingOrder1"],
                   planned1 ? (*waypoint)["Order1Condition"] : troop["StandingCondition1"],
                   planned2 ? (*waypoint)["Order2"] : troop["StandingOrder2"],
@@ -80,12 +82,16 @@ void MoveAttached(Engine& e, int32_t carrierKey, int16_t x, int16_t y, KeySet& v
     constexpr const char* kProc = "MoveTroopsAttachedTo";
     Rows characters;
     e.Trap(kProc, [&] {
-        characters = e.db.Query("SELECT * FROM Character WHERE AttachedTo = ? ORDER BY CharacterKey", carrierKey);
+        characters =
+            e.db.Query("SELECT * FROM Character WHERE AttachedTo = ? ORDER BY CharacterKey", carrierKey);
     });
-    for (const auto& c : characters) e.Trap(kProc, [&] { CarryTroop(e, kCarriedCharacter, c, x, y); });
+    for (const auto& c : characters)
+        e.Trap(kProc, [&] { CarryTroop(e, kCarriedCharacter, c, x, y); });
 
     Rows units;
-    e.Trap(kProc, [&] { units = e.db.Query("SELECT * FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", carrierKey); });
+    e.Trap(kProc, [&] {
+        units = e.db.Query("SELECT * FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", carrierKey);
+    });
     for (const auto& u : units) {
         e.Trap(kProc, [&] {
             Enter(visited, u.Int("UnitKey"));
@@ -100,7 +106,8 @@ void BlockAttached(Engine& e, int32_t unitKey, KeySet& visited) {
     constexpr const char* kProc = "blockAttachedUnits";
     Rows units;
     e.Trap(kProc, [&] {
-        units = e.db.Query("SELECT UnitKey, Blocked FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", unitKey);
+        units =
+            e.db.Query("SELECT UnitKey, Blocked FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", unitKey);
     });
     for (const auto& u : units) {
         e.Trap(kProc, [&] {
@@ -112,8 +119,9 @@ void BlockAttached(Engine& e, int32_t unitKey, KeySet& visited) {
 }
 
 void SightAttached(Engine& e, int32_t unitKey, int32_t kingdomKey, int16_t x, int16_t y, KeySet& visited) {
-    for (const auto& u : e.db.Query("SELECT UnitKey FROM Unit WHERE AttachedTo = ? AND KingdomKey <> ? ORDER BY UnitKey",
-                                    unitKey, kingdomKey)) {
+    for (const auto& u :
+         e.db.Query("SELECT UnitKey FROM Unit WHERE AttachedTo = ? AND KingdomKey <> ? ORDER BY UnitKey",
+                    unitKey, kingdomKey)) {
         int32_t key = u.Int32("UnitKey");
         if (!visited.insert(key).second) {
             // A loop is no failure of the sighting: it is noted and the rest is still seen.
@@ -123,11 +131,12 @@ void SightAttached(Engine& e, int32_t unitKey, int32_t kingdomKey, int16_t x, in
         RecordSighting(e, target::kUnit, key, kingdomKey, x, y);
         SightAttached(e, key, kingdomKey, x, y, visited);
     }
-    for (const auto& c : e.db.Query(
-             "SELECT CharacterKey FROM Character WHERE AttachedTo = ? AND KingdomKey <> ? ORDER BY CharacterKey",
-             unitKey, kingdomKey)) {
+    for (const auto& c : e.db.Query("SELECT CharacterKey FROM Character WHERE AttachedTo = ? AND KingdomKey "
+                                    "<> ? ORDER BY CharacterKey",
+                                    unitKey, kingdomKey)) {
         // A carried character is noticed one time in two.
-        if (e.Rnd() * 100 < 50) RecordSighting(e, target::kCharacter, c.Int32("CharacterKey"), kingdomKey, x, y);
+        if (e.Rnd() * 100 < 50)
+            RecordSighting(e, target::kCharacter, c.Int32("CharacterKey"), kingdomKey, x, y);
     }
 }
 
@@ -136,7 +145,8 @@ void SightAttached(Engine& e, int32_t unitKey, int32_t kingdomKey, int16_t x, in
 // one depth, key order. Units whose chain loops are logged and come last, in key order.
 std::vector<const Row*> CarriersFirst(Engine& e, const Rows& attached, const char* procName) {
     std::unordered_map<int64_t, int64_t> carrierOf;
-    for (const auto& u : attached) carrierOf[u.Int("UnitKey")] = u.Int("AttachedTo");
+    for (const auto& u : attached)
+        carrierOf[u.Int("UnitKey")] = u.Int("AttachedTo");
 
     constexpr int64_t kLooping = INT64_MAX;
     std::unordered_map<int64_t, int64_t> depth;
@@ -171,31 +181,39 @@ std::vector<const Row*> CarriersFirst(Engine& e, const Rows& attached, const cha
         if (depth[u.Int("UnitKey")] == kLooping) e.log.LogError(fault::kLoopDetected, procName);
         order.push_back(&u);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Row* a, const Row* b) { return depth[a->Int("UnitKey")] < depth[b->Int("UnitKey")]; });
+    std::stable_sort(order.begin(), order.end(), [&](const Row* a, const Row* b) {
+        return depth[a->Int("UnitKey")] < depth[b->Int("UnitKey")];
+    });
     return order;
 }
 
 // Whether a carrier of one troop type can take a rider of another, and how many.
 struct Capacity {
     bool allowed;
-    int64_t perCarrier = 0;  // riders per carrier troop, as a fraction perCarrier / carriersPer
-    int64_t carriersPer = 0; // 0: no limit by numbers
+    int64_t perCarrier = 0;   // riders per carrier troop, as a fraction perCarrier / carriersPer
+    int64_t carriersPer = 0;  // 0: no limit by numbers
 };
 
 constexpr Capacity kAlways{true};
 constexpr Capacity kNever{false};
-constexpr Capacity Ratio(int64_t riders, int64_t carriers) { return {true, riders, carriers}; }
+constexpr Capacity Ratio(int64_t riders, int64_t carriers) {
+    return {true, riders, carriers};
+}
 
 // Rows and columns: militia and foot troops, mounted, sea going, airborn, any other type.
 int TroopClass(int64_t troopType) {
     switch (troopType) {
         case trooptype::kMilitia:
-        case trooptype::kFoot: return 0;
-        case trooptype::kMounted: return 1;
-        case trooptype::kSeaGoing: return 2;
-        case trooptype::kAirborn: return 3;
-        default: return 4;
+        case trooptype::kFoot:
+            return 0;
+        case trooptype::kMounted:
+            return 1;
+        case trooptype::kSeaGoing:
+            return 2;
+        case trooptype::kAirborn:
+            return 3;
+        default:
+            return 4;
     }
 }
 
@@ -281,10 +299,12 @@ bool AttachmentCreiteria(Engine& e, int32_t unitKey, int32_t targetKey) {
         auto rider = e.db.QueryRow(sql, unitKey);
         auto carrier = e.db.QueryRow(sql, targetKey);
         if (!rider || !carrier) return;
-        const Capacity& c = kCarrying[TroopClass(rider->Int("TroopType"))][TroopClass(carrier->Int("TroopType"))];
+        const Capacity& c =
+            kCarrying[TroopClass(rider->Int("TroopType"))][TroopClass(carrier->Int("TroopType"))];
         if (!c.allowed) return;
         // Exact: riders <= carriers * perCarrier / carriersPer, kept in whole numbers.
-        fits = c.carriersPer == 0 || rider->Int("Number") * c.carriersPer <= carrier->Int("Number") * c.perCarrier;
+        fits = c.carriersPer == 0 ||
+               rider->Int("Number") * c.carriersPer <= carrier->Int("Number") * c.perCarrier;
     });
     return fits;
 }

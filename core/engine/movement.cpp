@@ -42,15 +42,21 @@ struct TroopKind {
 };
 
 const TroopKind& UnitKind() {
-    static const TroopKind kind{"Unit",       "UnitKey",         "UnitOrder",       "UnitOrderKey",
-                                keytype::kUnitOrder, troop::kUnit, unitorder::kAttach, unitorder::kDetach};
+    static const TroopKind kind{
+        "Unit",       "UnitKey",          "UnitOrder",       "UnitOrderKey", keytype::kUnitOrder,
+        troop::kUnit, unitorder::kAttach, unitorder::kDetach};
     return kind;
 }
 
 const TroopKind& CharacterKind() {
-    static const TroopKind kind{"Character",       "CharacterKey",     "CharacterOrder",
-                                "CharacterOrderKey", keytype::kCharacterOrder, troop::kCharacter,
-                                characterorder::kAttach, characterorder::kDetach};
+    static const TroopKind kind{"Character",
+                                "CharacterKey",
+                                "CharacterOrder",
+                                "CharacterOrderKey",
+                                keytype::kCharacterOrder,
+                                troop::kCharacter,
+                                characterorder::kAttach,
+                                characterorder::kDetach};
     return kind;
 }
 
@@ -67,10 +73,14 @@ int16_t MoveRate(int16_t movement, int16_t moveMode) {
     switch (moveMode) {
         case 1:
         case 3:
-        case 5: return 0;
-        case 2: return RoundToInt16(movement / 2.0);
-        case 4: return RoundToInt16(movement / 4.0);
-        default: return movement;
+        case 5:
+            return 0;
+        case 2:
+            return RoundToInt16(movement / 2.0);
+        case 4:
+            return RoundToInt16(movement / 4.0);
+        default:
+            return movement;
     }
 }
 
@@ -85,7 +95,8 @@ std::string MovedToArea(int16_t x, int16_t y) {
 }
 
 // Move ticks the troop needs to enter the waypoint's hex from its own; below 1 it cannot be entered.
-int16_t EntryCost(const Engine& e, const TroopKind& kind, const Row& troop, int16_t x, int16_t y, const Row& waypoint) {
+int16_t EntryCost(const Engine& e, const TroopKind& kind, const Row& troop, int16_t x, int16_t y,
+                  const Row& waypoint) {
     int16_t wx = Int16Field(waypoint, "X");
     int16_t wy = Int16Field(waypoint, "Y");
     // The map's cells are not checked on access: a hex off the map is refused here instead.
@@ -136,8 +147,8 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
         if (cost < 1) return;  // the hex cannot be entered: the route is stuck here
         int64_t spent = waypoint->Int("MoveRemaining") + 1;
         if (spent < cost) {
-            e.db.Exec("UPDATE " + kind.orderTable + " SET MoveRemaining = ? WHERE " + kind.orderKey + " = ?", spent,
-                      waypointKey);
+            e.db.Exec("UPDATE " + kind.orderTable + " SET MoveRemaining = ? WHERE " + kind.orderKey + " = ?",
+                      spent, waypointKey);
             return;
         }
         e.db.Exec(markReached, e.CurrentTurn, waypointKey);
@@ -150,7 +161,8 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
 
     // Arrival. Calls into other phases fail on their own line; the orders are still taken up.
     if (&kind == &CharacterKind()) {
-        if (troop.Int("Type") == charactertype::kWarrior) e.Trap(kMovementPhase, [&] { KillBeast(e, key, x, y); });
+        if (troop.Int("Type") == charactertype::kWarrior)
+            e.Trap(kMovementPhase, [&] { KillBeast(e, key, x, y); });
     } else {
         e.Trap(kMovementPhase, [&] { FeedBeastsAt(e, x, y); });
     }
@@ -173,22 +185,25 @@ void MoveBeast(Engine& e, const Row& beast) {
         if (currentKingdom > 0)
             e.Trap(kMovementPhase, [&] { RecordSighting(e, target::kBeast, key, currentKingdom, x, y); });
     }
-    e.db.Exec("UPDATE Beast SET X = ?, Y = ?, Attack = ?, CurrentKingdom = ? WHERE BeastKey = ?", x, y, attack,
-              currentKingdom, key);
+    e.db.Exec("UPDATE Beast SET X = ?, Y = ?, Attack = ?, CurrentKingdom = ? WHERE BeastKey = ?", x, y,
+              attack, currentKingdom, key);
     e.Trap(kMovementPhase, [&] { SpotBeast(e, key, x, y); });
 }
 
 // Runs the query and then one unit of work per row, each under the procedure's trap, so that a failing
 // row is logged and the loop goes on.
 template <class Work, class... Args>
-void ForEachRow(Engine& e, std::string_view procName, const std::string& sql, Work&& work, const Args&... args) {
+void ForEachRow(Engine& e, std::string_view procName, const std::string& sql, Work&& work,
+                const Args&... args) {
     Rows rows;
     if (!e.Trap(procName, [&] { rows = e.db.Query(sql, args...); })) return;
-    for (const auto& row : rows) e.Trap(procName, [&] { work(row); });
+    for (const auto& row : rows)
+        e.Trap(procName, [&] { work(row); });
 }
 
 // Losses to a hazard: the unit loses one more than the count it reports, never going below 0.
-void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string& before, const std::string& after) {
+void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string& before,
+                  const std::string& after) {
     int64_t number = unit.Int("Number");
     int64_t lost = RoundToInt32(fraction * number / 100);
     int64_t left = number - lost - 1;
@@ -213,7 +228,8 @@ void MovementPhase(Engine& e) {
     // Militia never moves by route.
     ForEachRow(
         e, kMovementPhase,
-        "SELECT * FROM Unit WHERE Blocked = FALSE AND Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER BY "
+        "SELECT * FROM Unit WHERE Blocked = FALSE AND Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER "
+        "BY "
         "UnitKey",
         [&](const Row& u) { MoveTroop(e, UnitKind(), u); }, trooptype::kMilitia);
     ForEachRow(e, kMovementPhase, "SELECT * FROM Beast WHERE Attack > 0 ORDER BY BeastKey",
@@ -225,7 +241,8 @@ void CheckUnits(Engine& e) {
     // Troops on the ground or on the water; carried troops and fliers are spared.
     ForEachRow(
         e, kProc,
-        "SELECT UnitKey, X, Y, TroopType, Number FROM Unit WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = FALSE "
+        "SELECT UnitKey, X, Y, TroopType, Number FROM Unit WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = "
+        "FALSE "
         "ORDER BY UnitKey",
         [&](const Row& unit) {
             auto terrain = TerrainAt(e, unit);
@@ -246,7 +263,8 @@ void CheckUnits(Engine& e) {
         trooptype::kAirborn);
     // Airborne troops in flight, carried or not, over an erupting volcano.
     ForEachRow(
-        e, kProc, "SELECT UnitKey, X, Y, Number FROM Unit WHERE  TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
+        e, kProc,
+        "SELECT UnitKey, X, Y, Number FROM Unit WHERE  TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
         [&](const Row& unit) {
             auto terrain = TerrainAt(e, unit);
             if (!terrain || *terrain != terrain::kVolcano) return;
@@ -270,14 +288,22 @@ void RandomMove(Engine& e, int16_t& x, int16_t& y) {
                 nx = diagonal;
                 ny = y - 1;
                 break;
-            case 1: ny = y - 1; break;
-            case 2: nx = x - 1; break;
-            case 3: nx = x + 1; break;
+            case 1:
+                ny = y - 1;
+                break;
+            case 2:
+                nx = x - 1;
+                break;
+            case 3:
+                nx = x + 1;
+                break;
             case 4:
                 nx = diagonal;
                 ny = y + 1;
                 break;
-            default: ny = y + 1; break;
+            default:
+                ny = y + 1;
+                break;
         }
         // A random step never enters the last column or row. The upper bound is applied first so that a
         // map one hex wide or high still keeps the mover on it.
@@ -294,7 +320,8 @@ void RandomMove(Engine& e, int16_t& x, int16_t& y) {
 
 void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
     // No trap of its own: a failure ends the feeding and is logged by the caller.
-    Rows beasts = e.db.Query("SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? ORDER BY BeastKey", x, y);
+    Rows beasts = e.db.Query(
+        "SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? ORDER BY BeastKey", x, y);
     for (const auto& beast : beasts) {
         int32_t key = beast.Int32("BeastKey");
         int32_t attack = FeedBeast(e, key, x, y, beast.Int32("Attack"), beast.Int32("Defence"));
@@ -314,10 +341,10 @@ void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16
     e.Trap("SychroniseMovement", [&] {
         // The follower's route is replaced as a whole or not at all.
         Db::Savepoint replace(e.db);
-        const std::string parked = "SELECT * FROM " + follower.orderTable + " WHERE TurnNumber = -1 AND " +
-                                   follower.key + " = ?";
-        const std::string addWaypoint = "INSERT INTO " + follower.orderTable + " (" + follower.orderKey + ", " +
-                                        follower.key +
+        const std::string parked =
+            "SELECT * FROM " + follower.orderTable + " WHERE TurnNumber = -1 AND " + follower.key + " = ?";
+        const std::string addWaypoint = "INSERT INTO " + follower.orderTable + " (" + follower.orderKey +
+                                        ", " + follower.key +
                                         ", X, Y, Terrain, TurnNumber, Order1, Order1Condition, Order2, "
                                         "Order2Condition) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)";
 
@@ -331,8 +358,8 @@ void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16
                                 leaderKey);
         int64_t resumeKey = 0;
         for (const auto& step : route) {
-            auto own = e.db.QueryRow(parked + " AND X = ? AND Y = ? ORDER BY " + follower.orderKey, followerKey,
-                                     step["X"], step["Y"]);
+            auto own = e.db.QueryRow(parked + " AND X = ? AND Y = ? ORDER BY " + follower.orderKey,
+                                     followerKey, step["X"], step["Y"]);
             int32_t key = NextKey(e.db, follower.orderKeyType);
             Value order1 = 0, condition1 = 0, order2 = 0, condition2 = 0;
             bool leavesHere = false;
@@ -348,23 +375,25 @@ void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16
                 e.db.Exec("DELETE FROM " + follower.orderTable + " WHERE " + follower.orderKey + " = ?",
                           (*own)[follower.orderKey]);
             }
-            e.db.Exec(addWaypoint, key, followerKey, step["X"], step["Y"], step["Terrain"], order1, condition1, order2,
-                      condition2);
+            e.db.Exec(addWaypoint, key, followerKey, step["X"], step["Y"], step["Terrain"], order1,
+                      condition1, order2, condition2);
             // At its own Attach or Detach the follower leaves the leader's route for the rest of its own.
             if (leavesHere) break;
         }
 
         if (resumeKey >= 1) {
-            Rows rest = e.db.Query(parked + " AND " + follower.orderKey + " > ? ORDER BY " + follower.orderKey,
-                                   followerKey, resumeKey);
+            Rows rest =
+                e.db.Query(parked + " AND " + follower.orderKey + " > ? ORDER BY " + follower.orderKey,
+                           followerKey, resumeKey);
             for (const auto& w : rest) {
-                e.db.Exec(addWaypoint, NextKey(e.db, follower.orderKeyType), followerKey, w["X"], w["Y"], w["Terrain"],
-                          w["Order1"], w["Order1Condition"], w["Order2"], w["Order2Condition"]);
+                e.db.Exec(addWaypoint, NextKey(e.db, follower.orderKeyType), followerKey, w["X"], w["Y"],
+                          w["Terrain"], w["Order1"], w["Order1Condition"], w["Order2"], w["Order2Condition"]);
             }
         }
 
-        e.db.Exec("DELETE FROM " + follower.orderTable + " WHERE TurnNumber = -1 AND " + follower.key + " = ?",
-                  followerKey);
+        e.db.Exec(
+            "DELETE FROM " + follower.orderTable + " WHERE TurnNumber = -1 AND " + follower.key + " = ?",
+            followerKey);
         replace.Commit();
     });
 }
@@ -374,11 +403,16 @@ namespace {
 // The race's movement adjustment for a troop type that a race may or may not field.
 const char* AdjustmentColumn(int16_t troopType) {
     switch (troopType) {
-        case trooptype::kFoot: return "MoveInfantry";
-        case trooptype::kMounted: return "MoveCavalry";
-        case trooptype::kSeaGoing: return "MoveNavy";
-        case trooptype::kAirborn: return "MoveAir";
-        default: return nullptr;
+        case trooptype::kFoot:
+            return "MoveInfantry";
+        case trooptype::kMounted:
+            return "MoveCavalry";
+        case trooptype::kSeaGoing:
+            return "MoveNavy";
+        case trooptype::kAirborn:
+            return "MoveAir";
+        default:
+            return nullptr;
     }
 }
 
