@@ -45,7 +45,9 @@ constexpr std::array<TerrainEntry, 30> kTerrains = {{
     {"Town", terrainclass::kNone},
 }};
 
-bool IsTerrainCode(int16_t terrain) { return terrain >= 0 && terrain < static_cast<int16_t>(kTerrains.size()); }
+bool IsTerrainCode(int16_t terrain) {
+    return terrain >= 0 && terrain < static_cast<int16_t>(kTerrains.size());
+}
 
 // Looks a code up in a list of names starting at code `first`; the fallback for codes outside it.
 template <size_t N>
@@ -56,8 +58,8 @@ std::string NameOf(const std::array<const char*, N>& names, int code, int first,
 }
 
 constexpr std::array<const char*, 16> kSpellNames = {
-    "Dispel Magic", "Teleport",    "Mass Teleport", "Heal",   "Hide",     "Flight", "Alter Earth", "Slow Time",
-    "Battle Magic", "Seek",        "Diversion",     "Jinx",   "Summon",   "Storm",  "Plague",      "Protection"};
+    "Dispel Magic", "Teleport", "Mass Teleport", "Heal", "Hide",   "Flight", "Alter Earth", "Slow Time",
+    "Battle Magic", "Seek",     "Diversion",     "Jinx", "Summon", "Storm",  "Plague",      "Protection"};
 constexpr std::array<int32_t, 16> kSpellCosts = {300, 600, 1000, 100, 100, 200, 700, 500,
                                                  200, 600, 400,  300, 400, 800, 700, 500};
 
@@ -68,24 +70,27 @@ std::string TerrainName(int16_t terrain) {
 }
 
 int16_t TerrainClass(int16_t terrain) {
-    return IsTerrainCode(terrain) ? kTerrains[static_cast<size_t>(terrain)].terrainClass : terrainclass::kNone;
+    return IsTerrainCode(terrain) ? kTerrains[static_cast<size_t>(terrain)].terrainClass
+                                  : terrainclass::kNone;
 }
 
 std::string TerrainClassName(int16_t terrainClass) {
-    static constexpr std::array<const char*, 11> kNames = {"(Anywhere)", "(None)",   "Plain",  "Forest",
-                                                           "Mountain",   "Hill",     "Water",  "Desert",
-                                                           "Frozen",     "Swamp",    "City"};
+    static constexpr std::array<const char*, 11> kNames = {"(Anywhere)", "(None)", "Plain", "Forest",
+                                                           "Mountain",   "Hill",   "Water", "Desert",
+                                                           "Frozen",     "Swamp",  "City"};
     return NameOf(kNames, terrainClass, -1, "(None)");
 }
 
 int32_t TerrainPopulation(int16_t terrainClass) {
-    static constexpr std::array<int32_t, 10> kPopulation = {0, 1000, 700, 300, 900, 500, 200, 200, 500, 40000};
+    static constexpr std::array<int32_t, 10> kPopulation = {0,   1000, 700, 300, 900,
+                                                            500, 200,  200, 500, 40000};
     if (terrainClass < 0 || terrainClass >= static_cast<int16_t>(kPopulation.size())) return 0;
     return kPopulation[static_cast<size_t>(terrainClass)];
 }
 
 std::string TroopTypeName(int16_t troopType) {
-    static constexpr std::array<const char*, 5> kNames = {"Militia", "Foot troop", "Mounted", "Sea going", "Airborn"};
+    static constexpr std::array<const char*, 5> kNames = {"Militia", "Foot troop", "Mounted", "Sea going",
+                                                          "Airborn"};
     return NameOf(kNames, troopType, 0, "Rabble");
 }
 
@@ -101,20 +106,24 @@ std::string PostureName(int16_t posture) {
 
 std::string UnitOrderName(int16_t order) {
     static constexpr std::array<const char*, 13> kNames = {
-        "(None)",        "Wait",      "Wait for unit",   "Wait for character", "Search", "Merge with unit", "Attach",
-        "Detach",        "Track unit", "Track character", "Hide",               "Disband", "Entrench"};
+        "(None)",  "Wait",   "Wait for unit", "Wait for character", "Search", "Merge with unit",
+        "Attach",  "Detach", "Track unit",    "Track character",    "Hide",   "Disband",
+        "Entrench"};
     return NameOf(kNames, order, 0, "");
 }
 
 std::string CharacterOrderName(int16_t order) {
     static constexpr std::array<const char*, 12> kNames = {
-        "(None)",           "Wait",        "Wait for unit",     "Wait for character", "Search", "Attach", "Detach",
-        "Follow unit",      "Follow character", "Hide",         "Recruit",            "Infiltrate unit"};
+        "(None)",           "Wait",   "Wait for unit", "Wait for character",
+        "Search",           "Attach", "Detach",        "Follow unit",
+        "Follow character", "Hide",   "Recruit",       "Infiltrate unit"};
     if (order == characterorder::kCastSpell) return "Cast spell";
     return NameOf(kNames, order, 0, "");
 }
 
-std::string SpellName(int16_t spell) { return NameOf(kSpellNames, spell, spell::kDispelMagic, ""); }
+std::string SpellName(int16_t spell) {
+    return NameOf(kSpellNames, spell, spell::kDispelMagic, "");
+}
 
 int32_t SpellCost(int16_t spell) {
     int index = spell - spell::kDispelMagic;
@@ -141,36 +150,54 @@ double TerrainCombatFactor(int16_t terrain, int16_t troopType, int16_t mode) {
     Factor f{1, 1};
     switch (TerrainClass(terrain)) {
         case terrainclass::kForest:
-            if (troopType == trooptype::kMounted) f = {0.5, 1.5};
-            else if (troopType == trooptype::kSeaGoing) f = {0.4, 1.5};
-            else if (troopType == trooptype::kAirborn) f = {0.5, 1};
+            if (troopType == trooptype::kMounted)
+                f = {0.5, 1.5};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.4, 1.5};
+            else if (troopType == trooptype::kAirborn)
+                f = {0.5, 1};
             break;
         case terrainclass::kMountain:
-            if (troopType == trooptype::kMounted) f = {0.3, 2.0};
-            else if (troopType == trooptype::kSeaGoing) f = {0.3, 1.5};
-            else if (troopType == trooptype::kAirborn) f = {0.7, 1};
+            if (troopType == trooptype::kMounted)
+                f = {0.3, 2.0};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.3, 1.5};
+            else if (troopType == trooptype::kAirborn)
+                f = {0.7, 1};
             break;
         case terrainclass::kHill:
-            if (troopType == trooptype::kMounted) f = {0.8, 0.8};
-            else if (troopType == trooptype::kSeaGoing) f = {0.5, 1.3};
-            else if (troopType == trooptype::kAirborn) f = {0.9, 1.1};
+            if (troopType == trooptype::kMounted)
+                f = {0.8, 0.8};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.5, 1.3};
+            else if (troopType == trooptype::kAirborn)
+                f = {0.9, 1.1};
             break;
         case terrainclass::kWater:
-            if (troopType == trooptype::kMilitia || troopType == trooptype::kFoot) f = {0.7, 1};
-            else if (troopType == trooptype::kMounted) f = {0.6, 1.1};
+            if (troopType == trooptype::kMilitia || troopType == trooptype::kFoot)
+                f = {0.7, 1};
+            else if (troopType == trooptype::kMounted)
+                f = {0.6, 1.1};
             break;
         case terrainclass::kDesert:
-            if (troopType == trooptype::kMounted) f = {0.9, 1.1};
-            else if (troopType == trooptype::kSeaGoing) f = {0.7, 1.3};
+            if (troopType == trooptype::kMounted)
+                f = {0.9, 1.1};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.7, 1.3};
             break;
         case terrainclass::kFrozen:
-            if (troopType == trooptype::kMounted) f = {0.9, 1.1};
-            else if (troopType == trooptype::kSeaGoing) f = {0.6, 1.6};
+            if (troopType == trooptype::kMounted)
+                f = {0.9, 1.1};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.6, 1.6};
             break;
         case terrainclass::kSwamp:
-            if (troopType == trooptype::kMilitia || troopType == trooptype::kFoot) f = {0.8, 0.8};
-            else if (troopType == trooptype::kMounted) f = {0.5, 1.5};
-            else if (troopType == trooptype::kSeaGoing) f = {0.9, 0.9};
+            if (troopType == trooptype::kMilitia || troopType == trooptype::kFoot)
+                f = {0.8, 0.8};
+            else if (troopType == trooptype::kMounted)
+                f = {0.5, 1.5};
+            else if (troopType == trooptype::kSeaGoing)
+                f = {0.9, 0.9};
             break;
         default:
             break;

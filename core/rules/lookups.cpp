@@ -27,7 +27,8 @@ int16_t GameTurn(Session& session) {
 }
 
 int32_t PlayerKingdom(Db& db, int32_t playerKey) {
-    return static_cast<int32_t>(db.Scalar("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", playerKey).AsInt());
+    return static_cast<int32_t>(
+        db.Scalar("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", playerKey).AsInt());
 }
 
 std::string KingdomName(Db& db, int32_t kingdomKey) {
@@ -53,14 +54,24 @@ std::string UnitName(Db& db, int32_t unitKey) {
 int16_t DevelopmentLevel(Db& db, int32_t kingdomKey, int16_t area) {
     const char* column = nullptr;
     switch (area) {
-        case development::kGovernment: column = "Government"; break;
-        case development::kMilitary: column = "Military"; break;
-        case development::kEconomy: column = "Economy"; break;
-        case development::kReligion: column = "Religion"; break;
-        default: return 0;
+        case development::kGovernment:
+            column = "Government";
+            break;
+        case development::kMilitary:
+            column = "Military";
+            break;
+        case development::kEconomy:
+            column = "Economy";
+            break;
+        case development::kReligion:
+            column = "Religion";
+            break;
+        default:
+            return 0;
     }
     return static_cast<int16_t>(
-        db.Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", kingdomKey).AsInt());
+        db.Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", kingdomKey)
+            .AsInt());
 }
 
 }  // namespace skar

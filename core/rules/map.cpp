@@ -16,7 +16,8 @@ void CMap::Load(Db& db, int16_t maxX, int16_t maxY) {
     size_t height = maxY >= 0 ? static_cast<size_t>(maxY) + 1 : 0;
     cells_.assign(width_ * height, CellData{});
 
-    for (const Row& row : db.Query("SELECT X, Y, KingdomKey, Terrain, River, Road, Building, ZoneKey FROM Location")) {
+    for (const Row& row :
+         db.Query("SELECT X, Y, KingdomKey, Terrain, River, Road, Building, ZoneKey FROM Location")) {
         int64_t x = row.Int("X");
         int64_t y = row.Int("Y");
         // Rows outside the grid (a map shrunk after they were written) have no cell.
@@ -31,7 +32,9 @@ void CMap::Load(Db& db, int16_t maxX, int16_t maxY) {
     }
 }
 
-void CMap::Load(Session& session) { Load(session.db(), session.MapMaxX(), session.MapMaxY()); }
+void CMap::Load(Session& session) {
+    Load(session.db(), session.MapMaxX(), session.MapMaxY());
+}
 
 int16_t CMap::AcrossRiver(int x1, int y1, int x2, int y2) const {
     if (!OnMap(x1, y1) || !OnMap(x2, y2) || !IsAdjacent(x1, y1, x2, y2) || (x1 == x2 && y1 == y2)) return 3;
@@ -44,7 +47,8 @@ int16_t CMap::AcrossRiver(int x1, int y1, int x2, int y2) const {
 }
 
 bool CMap::AlongRiver(int x1, int y1, int x2, int y2) const {
-    if (!OnMap(x1, y1) || !OnMap(x2, y2) || !IsAdjacent(x1, y1, x2, y2) || (x1 == x2 && y1 == y2)) return false;
+    if (!OnMap(x1, y1) || !OnMap(x2, y2) || !IsAdjacent(x1, y1, x2, y2) || (x1 == x2 && y1 == y2))
+        return false;
     auto watered = [this](int x, int y) {
         if (River(x, y) != 0) return true;
         int16_t t = Terrain(x, y);
@@ -84,13 +88,32 @@ void Neighbour(int x, int y, int16_t side, int& nx, int& ny) {
     int left = odd ? x : x - 1;
     int right = odd ? x + 1 : x;
     switch (side) {
-        case 1: nx = left; ny = y + 1; break;
-        case 2: nx = x + 1; ny = y; break;
-        case 3: nx = left; ny = y - 1; break;
-        case 4: nx = right; ny = y - 1; break;
-        case 5: nx = x - 1; ny = y; break;
-        case 6: nx = right; ny = y + 1; break;
-        default: ThrowFault(fault::kInvalidCall);
+        case 1:
+            nx = left;
+            ny = y + 1;
+            break;
+        case 2:
+            nx = x + 1;
+            ny = y;
+            break;
+        case 3:
+            nx = left;
+            ny = y - 1;
+            break;
+        case 4:
+            nx = right;
+            ny = y - 1;
+            break;
+        case 5:
+            nx = x - 1;
+            ny = y;
+            break;
+        case 6:
+            nx = right;
+            ny = y + 1;
+            break;
+        default:
+            ThrowFault(fault::kInvalidCall);
     }
 }
 
@@ -101,7 +124,9 @@ std::unique_ptr<CMap>& GlobalMapInstance() {
 }
 }  // namespace
 
-CMap* GlobalMap() { return GlobalMapInstance().get(); }
+CMap* GlobalMap() {
+    return GlobalMapInstance().get();
+}
 
 void LoadMap(Session& session) {
     auto map = std::make_unique<CMap>();
@@ -109,7 +134,9 @@ void LoadMap(Session& session) {
     GlobalMapInstance() = std::move(map);
 }
 
-void ReleaseMap() { GlobalMapInstance().reset(); }
+void ReleaseMap() {
+    GlobalMapInstance().reset();
+}
 
 void FloodFillZone(Db& db, CMap& map, int16_t x, int16_t y, int32_t zone, int16_t terrain) {
     if (!map.OnMap(x, y)) return;
@@ -147,7 +174,8 @@ void FloodFillZone(Db& db, CMap& map, int16_t x, int16_t y, int32_t zone, int16_
     transaction.Commit();
 
     // The map follows the database only once the rows are written.
-    for (auto [hx, hy] : zoned) map.SetZone(hx, hy, zone);
+    for (auto [hx, hy] : zoned)
+        map.SetZone(hx, hy, zone);
 }
 
 int16_t LocationRiver(Db& db, int x, int y) {
@@ -174,7 +202,8 @@ bool LocationHasTown(Db& db, int x, int y) {
 }
 
 int32_t GetLocationZone(Db& db, int x, int y) {
-    return static_cast<int32_t>(db.Scalar("SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt());
+    return static_cast<int32_t>(
+        db.Scalar("SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt());
 }
 
 void SetLocationZone(Db& db, int x, int y, int32_t zone) {

@@ -40,7 +40,8 @@ int16_t CEncounter::EncounterReaction(int32_t encounterer, int32_t encountered) 
     if (encounterer < 1 || encountered < 1) return reaction::kNeutral;
     if (encounterer == encountered) return reaction::kAllies;
     if (encounterer >= size_ || encountered >= size_) ThrowFault(fault::kSubscript);
-    return reactions_[static_cast<size_t>(encounterer) * static_cast<size_t>(size_) + static_cast<size_t>(encountered)];
+    return reactions_[static_cast<size_t>(encounterer) * static_cast<size_t>(size_) +
+                      static_cast<size_t>(encountered)];
 }
 
 bool CanEngage(int16_t typeA, int16_t typeB, bool flyingA, bool flyingB) {

@@ -23,9 +23,11 @@ int32_t CreateZone(Db& db, Random& random, const std::string& name) {
     int32_t key = NextKey(db, keytype::kZone);
     double r1 = random.Next();
     double r2 = random.Next();
-    db.Exec("INSERT INTO Zone (ZoneKey, KingdomKey, Name, InfluenceOwner, InfluenceChallenger, UnitKey, MilitiaKey) "
-            "VALUES (?, 0, ?, ?, ?, 0, 0)",
-            key, name, RoundToInt32(25 + 50 * r1), RoundToInt32(10 + 25 * r2));
+    db.Exec(
+        "INSERT INTO Zone (ZoneKey, KingdomKey, Name, InfluenceOwner, InfluenceChallenger, UnitKey, "
+        "MilitiaKey) "
+        "VALUES (?, 0, ?, ?, ?, 0, 0)",
+        key, name, RoundToInt32(25 + 50 * r1), RoundToInt32(10 + 25 * r2));
     return key;
 }
 
@@ -48,9 +50,11 @@ int32_t ChooseRace(Db& db, Random& random, int16_t alignment, int16_t terrainCla
     int64_t n = db.Scalar(std::string("SELECT COUNT(*)") + kRaceFits, alignment, t, t, t).AsInt();
     if (n == 0) return 0;
     auto i = static_cast<int64_t>(RoundHalfEven(random.Next() * static_cast<double>(n))) % n;
-    Rows races = db.Query(std::string("SELECT RaceKey") + kRaceFits + " ORDER BY RaceKey", alignment, t, t, t);
+    Rows races =
+        db.Query(std::string("SELECT RaceKey") + kRaceFits + " ORDER BY RaceKey", alignment, t, t, t);
     if (races.empty()) return 0;
-    const Row& chosen = i < static_cast<int64_t>(races.size()) ? races[static_cast<size_t>(i)] : races.front();
+    const Row& chosen =
+        i < static_cast<int64_t>(races.size()) ? races[static_cast<size_t>(i)] : races.front();
     return chosen.Int32("RaceKey");
 }
 
@@ -62,9 +66,10 @@ void RepopulateZone(Db& db, Random& random, int32_t zoneKey) {
     int32_t evil = RoundToInt32(people * (25 + 50 * random.Next()) / 100);
     int32_t raceGood = ChooseRace(db, random, alignment::kGood, t);
     int32_t raceEvil = ChooseRace(db, random, alignment::kEvil, t);
-    db.Exec("UPDATE Zone SET PopulationGood = ?, PopulationEvil = ?, RaceKeyGood = ?, RaceKeyEvil = ? "
-            "WHERE ZoneKey = ?",
-            good, evil, raceGood, raceEvil, zoneKey);
+    db.Exec(
+        "UPDATE Zone SET PopulationGood = ?, PopulationEvil = ?, RaceKeyGood = ?, RaceKeyEvil = ? "
+        "WHERE ZoneKey = ?",
+        good, evil, raceGood, raceEvil, zoneKey);
 }
 
 void RepopulateAllZones(Db& db, Random& random) {
