@@ -1,0 +1,223 @@
+// The turn driver: one game week of 7 days of 3 steps, the phases of every step in their order, and the
+// reports, news and error log that every phase writes to.
+#include <string>
+
+#include "core/database/preferences.h"
+#include "core/engine/attachments.h"
+#include "core/engine/battles.h"
+#include "core/engine/detection.h"
+#include "core/engine/encounters.h"
+#include "core/engine/engine.h"
+#include "core/engine/events.h"
+#include "core/engine/influence.h"
+#include "core/engine/movement.h"
+#include "core/engine/production.h"
+#include "core/engine/sieges.h"
+#include "core/engine/unit_orders.h"
+#include "core/engine/upkeep.h"
+
+namespace skar {
+
+namespace {
+
+constexpr int16_t kStepsPerTurn = 21;
+constexpr int16_t kStepsPerDay = 3;
+
+void ShowProgress(Engine& e, const std::string& percentage) {
+    e.ui.SetCaption(e.session.GameName() + " - Turn " + std::to_string(e.CurrentTurn) + ":" + percentage + "%");
+}
+
+// Runs one whole-turn procedure. A procedure traps its own failures; this catches only what escapes one
+// without a trap of its own, and logs it under the driver's name.
+template <class Phase>
+void RunPhase(Engine& e, Phase&& phase) {
+    e.Trap("ProcessTurn", std::forward<Phase>(phase));
+}
+
+void RunStepLoop(Engine& e) {
+    for (int16_t step = 1; step <= kStepsPerTurn; ++step) {
+        e.CurrentStep() = step;
+        double r = e.Rnd();
+        bool run = !e.SlowTime || r * 100 < 50 || step == kStepsPerTurn;
+        if (run) {
+            RunPhase(e, [&] { MovementPhase(e); });
+            RunPhase(e, [&] { CheckUnits(e); });
+            ShowProgress(e, std::to_string(4 * step - 3));
+            RunPhase(e, [&] { EncounterPhase(e); });
+            ShowProgress(e, std::to_string(4 * step - 2));
+            RunPhase(e, [&] { CombatPhase(e); });
+            RunPhase(e, [&] { ActionPhase(e); });
+            ShowProgress(e, std::to_string(4 * step - 1));
+            RunPhase(e, [&] { DetectionPhase(e); });
+        }
+        ShowProgress(e, std::to_string(4 * step));
+    }
+    e.CurrentStep() = kStepsPerTurn + 1;
+}
+
+// Everything between the prompt and the new turn number; runs inside the turn's transaction.
+void RunTurn(Engine& e) {
+    RunPhase(e, [&] {
+        e.db.Exec("UPDATE Location SET Changed = FALSE WHERE Changed = TRUE");
+        e.db.Exec("UPDATE Player SET Refresh = FALSE WHERE Refresh = TRUE");
+        e.db.Exec("UPDATE Character SET Fly = FALSE WHERE Fly =TRUE");
+        e.db.Exec("UPDATE Unit SET Fly = FALSE WHERE Fly = TRUE");
+        e.db.Exec("UPDATE Character SET Spell = 0");
+    });
+
+    RunPhase(e, [&] { BurryTheDead(e); });
+    RunPhase(e, [&] { CheckForCheating(e); });
+    RunPhase(e, [&] { EventPhase(e); });
+    RunPhase(e, [&] { SynchroniseAttachedUnits(e); });
+    RunPhase(e, [&] { ActionPhase(e); });
+
+    RunStepLoop(e);
+
+    RunPhase(e, [&] { seige(e); });
+    ShowProgress(e, "97");
+    RunPhase(e, [&] { ApplyEspionage(e); });
+    ShowProgress(e, "98");
+    RunPhase(e, [&] { DoProduction(e); });
+    ShowProgress(e, "99");
+    RunPhase(e, [&] { DoDevelopment(e); });
+    ShowProgress(e, "100");
+
+    RunPhase(e, [&] { e.db.Exec("UPDATE Game SET Turn = ?", e.CurrentTurn); });
+    if (e.TerrainAltered) RunPhase(e, [&] { e.db.Exec("UPDATE Player SET Refresh = TRUE"); });
+}
+
+}  // namespace
+
+void InitialiseAdjudication(Engine& e) {
+    e.m_oMap = CMap();
+    e.m_oMap.Load(e.session);
+    e.m_oRace = CRace();
+    e.m_oRace.Load(e.db);
+    e.m_oEncounter = CEncounter();
+    e.m_oEncounter.Load(e.db);
+}
+
+bool ProcessTurn(Session& session) {
+    Engine e(session);
+    session.random().Randomize();
+    e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
+    e.Trap("ProcessTurn", [&] { e.MaxWounds = static_cast<int16_t>(GetPreference(session, 20).AsInt()); });
+    e.TerrainAltered = false;
+    e.SlowTime = false;
+
+    std::optional<Row> game;
+    try {
+        game = e.db.QueryRow("SELECT Turn FROM Game");
+    } catch (const Fault&) {
+        game.reset();
+    }
+    if (!game) {
+        e.ui.Message("Error, no game turn record found", Icon::Critical);
+        return false;
+    }
+    e.CurrentTurn = static_cast<int16_t>(game->Int("Turn") + 1);
+
+    std::string missing;
+    for (const auto& player : e.db.Query("SELECT * FROM Player ORDER BY PlayerKey")) {
+        if (player.Int("TurnCompleted") < e.CurrentTurn) missing += player.Text("Name") + kCrLf;
+    }
+    if (!missing.empty() && !session.IsBatchMode()) {
+        if (!e.ui.AskYesNo(std::string("The following player(s) turns are not in. Do you want to continue?") + kCrLf +
+                               kCrLf + missing,
+                           "Process Turn"))
+            return false;
+    }
+
+    e.ui.SetBusy(true);
+    e.log.ClearErrorLog();
+
+    // The whole turn is one transaction: a turn that dies half way leaves the game as it was before it.
+    bool committed = false;
+    std::string commitFailure;
+    try {
+        Db::Savepoint turn(e.db);
+        RunTurn(e);
+        turn.Commit();
+        committed = true;
+    } catch (const Fault& f) {
+        commitFailure = std::to_string(f.Number()) + ": " + f.Description();
+    }
+    e.ui.SetBusy(false);
+
+    if (!committed) {
+        e.ui.Message("The turn could not be saved and the game is unchanged." + std::string(kCrLf) + kCrLf +
+                         commitFailure,
+                     Icon::Critical, "Skarnhold");
+        return false;
+    }
+
+    if (e.log.ErrorCount() >= 1) {
+        e.ui.SetClipboardText(e.log.ErrorLogText());
+        std::string text =
+            "There were errors during adjudication. The following text has been placed in the clipboard, please "
+            "use CTRL-V to paste in to notepad and contact the author.";
+        text += std::string(kCrLf) + kCrLf + e.log.ErrorLogText();
+        if (!e.GameMasterReport.empty()) text += std::string(kCrLf) + e.GameMasterReport;
+        e.ui.Message(text, Icon::Warning, "Skarnhold");
+    } else if (!e.GameMasterReport.empty()) {
+        e.ui.Message(e.GameMasterReport, Icon::Information, "Skarnhold");
+    }
+    return true;
+}
+
+bool TimeToMove(int16_t step, int16_t movement) {
+    if (movement <= 0) return false;
+    for (int i = 1; i <= kStepsPerTurn; ++i) {
+        if ((i * kStepsPerTurn) / movement == step) return true;
+    }
+    return false;
+}
+
+bool TimeToMove(const Engine& e, int16_t movement) { return TimeToMove(e.CurrentStep(), movement); }
+
+std::string GetDay(int16_t step) {
+    static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    if (step < 1 || step > kStepsPerTurn) return "";
+    return kDays[(step - 1) / kStepsPerDay];
+}
+
+std::string GetDay(const Engine& e) { return GetDay(e.CurrentStep()); }
+
+bool EndOfDay(const Engine&) {
+    // The week has a whole number of days, so every step closes a day as far as the phases are concerned.
+    return kStepsPerTurn % kStepsPerDay == 0;
+}
+
+void WriteReport(Engine& e, int16_t troopType, int32_t troopKey, std::string_view report) {
+    auto row = e.db.QueryRow(
+        "SELECT rowid, Report FROM Report WHERE TroopKey = ? AND TroopType = ? AND TurnNumber = ?", troopKey,
+        troopType, e.CurrentTurn);
+    if (!row) {
+        e.db.Exec("INSERT INTO Report (TroopKey, TroopType, TurnNumber, Report) VALUES (?, ?, ?, ?)", troopKey,
+                  troopType, e.CurrentTurn, report);
+        return;
+    }
+    std::string stored = row->Text("Report");
+    if (stored.size() >= report.size() && stored.compare(stored.size() - report.size(), report.size(), report) == 0)
+        return;
+    stored += kCrLf;
+    stored += report;
+    e.db.Exec("UPDATE Report SET Report = ? WHERE rowid = ?", stored, row->Int("rowid"));
+}
+
+void WriteSystemReport(Engine& e, int32_t kingdomKey, std::string_view message) {
+    auto row = e.db.QueryRow(
+        "SELECT rowid, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?",
+        kingdomKey, e.CurrentTurn);
+    if (!row) {
+        e.db.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (0, ?, ?, ?)",
+                  kingdomKey, e.CurrentTurn, message);
+        return;
+    }
+    std::string stored = row->Text("Message");
+    stored += kCrLf;
+    stored += message;
+    e.db.Exec("UPDATE Message SET Message = ? WHERE rowid = ?", stored, row->Int("rowid"));
+}
+
+}  // namespace skar
