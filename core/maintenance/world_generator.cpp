@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/common/errors.h"
+#include "core/common/password.h"
 #include "core/database/code_tables.h"
 #include "core/database/db.h"
 #include "core/database/keys.h"
@@ -595,7 +596,7 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
         if (!OpenDatabase(session)) throw RuntimeFault(fault::kInvalidCall, "The new game database cannot be opened.");
 
         ui.SetCaption("Shaping the world...");
-        CreateNewMap(session.db(), options.name, options.password, options.width, options.height, terrain::kPlain);
+        CreateNewMap(session.db(), options.name, options.password.empty() ? "" : HashPassword(options.password), options.width, options.height, terrain::kPlain);
         ReadGameSize(session);
         WorldBuilder world(session, options);
         world.Build();
