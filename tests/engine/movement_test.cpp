@@ -170,6 +170,60 @@ TEST_F(MovementTest, OnlyFreeLivingUnitsThatAreNotBlockedAndNoMilitiaMove) {
     EXPECT_EQ(reached("CharacterOrder"), std::vector<int64_t>{1});
 }
 
+TEST_F(MovementTest, AWaypointCostingThreeTicksIsEnteredOnTheThirdAndCarriesItsRidersAlong) {
+    AddUnit(1, {{"TroopType", 2}, {"StandingOrder1", 12}});
+    AddUnit(2, {{"AttachedTo", 1}, {"MoveMode", 5}});
+    AddCharacter(3, {{"AttachedTo", 2}, {"MoveMode", 5}});
+    AddWaypoint("UnitOrder", 1, 1, 2, 1, {{"Terrain", 2}, {"Order1", 4}});  // Forest (old): 3 for horsemen
+    AddWaypoint("UnitOrder", 2, 1, 3, 1, {{"Terrain", 0}});
+    InitialiseAdjudication(e);
+
+    for (int step = 1; step <= 2; ++step) {
+        Step(step);
+        EXPECT_EQ(Field("SELECT MoveRemaining FROM UnitOrder WHERE UnitOrderKey = ?", 1), step);
+        EXPECT_EQ(Field("SELECT X FROM Unit WHERE UnitKey = ?", 1), 1);
+    }
+    Step(3);
+    EXPECT_EQ(Field("SELECT TurnNumber FROM UnitOrder WHERE UnitOrderKey = ?", 1), 1);
+    EXPECT_EQ(Field("SELECT Order1 FROM Unit WHERE UnitKey = ?", 1), 4);
+    Step(4);
+    EXPECT_EQ(Field("SELECT Order1 FROM Unit WHERE UnitKey = ?", 1), 12);
+    EXPECT_EQ(ReportOf(0, 1), "Moved to area (2,1)\r\nMoved to area (3,1)");
+    EXPECT_EQ(ReportOf(0, 2), "Moved to area (2,1)\r\nMoved to area (3,1)");
+    EXPECT_EQ(ReportOf(1, 3), "Moved to area (2,1)\r\nMoved to area (3,1)");
+    EXPECT_EQ(Field("SELECT X * 10 + Y FROM Character WHERE CharacterKey = ?", 3), 31);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
+TEST_F(MovementTest, AWaypointThatCannotBeEnteredHoldsTheRouteForGood) {
+    // The waypoint's recorded terrain counts, not the map's: (2,1) is Ocean to all of them.
+    AddUnit(1, {});
+    AddUnit(2, {{"Fly", true}});
+    AddCharacter(3, {});
+    AddUnit(4, {});
+    for (int key : {1, 2})
+        AddWaypoint("UnitOrder", key, key, 2, 1, {{"Terrain", 11}});
+    AddWaypoint("CharacterOrder", 3, 3, 2, 1, {{"Terrain", 11}});
+    AddWaypoint("UnitOrder", 4, 4, 9, 9);  // off the map
+    AddWaypoint("UnitOrder", 5, 1, 1, 1);  // would cost nothing, but the route is stuck before it
+    InitialiseAdjudication(e);
+
+    Step(1);
+    EXPECT_EQ(ReportOf(1, 3), "Moved to area (2,1)");
+    EXPECT_EQ(ReportOf(0, 2), "");
+    Step(2);
+    EXPECT_EQ(ReportOf(0, 2), "Moved to area (2,1)");  // fliers pay 1 and move at even steps
+    for (int step = 3; step <= 21; ++step)
+        Step(step);
+    EXPECT_EQ(
+        Field("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 AND MoveRemaining = 0", 1),
+        2);
+    EXPECT_EQ(ReportOf(0, 1), "");
+    EXPECT_EQ(Field("SELECT X * 10 + Y FROM Unit WHERE UnitKey = ?", 4), 11);
+    EXPECT_EQ(e.log.ErrorCount(), 21);
+    EXPECT_EQ(e.log.ErrorLogText().find("MovementPhase : [9] Subscript out of range\r\n"), 0u);
+}
+
 TEST_F(MovementTest, HazardsTakeOneMoreThanTheReportNamesInKeyOrderOfDraws) {
     g.SetHex(1, 0, {{"Terrain", 11}});  // Ocean
     g.SetHex(2, 0, {{"Terrain", 23}});  // Chasm
@@ -377,6 +431,35 @@ TEST_F(MovementTest, NewUnitsTakeToTheRiversOrTheOneTypeTheirRaceFields) {
         {{"RaceKey", 3}, {"MoveInfantry", -99}, {"MoveCavalry", -99}, {"MoveNavy", -99}, {"MoveAir", -99}});
     EXPECT_EQ(SelectTroopType(e, 3, 1), 1);
     EXPECT_EQ(g.random().Remaining(), 0u);
+    EXPECT_EQ(g.random().Overrun(), 0);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
+TEST_F(MovementTest, TheRankDrawnPicksFromTheZonesOrderOfPreference) {
+    auto addZone = [&](int zone, int x, int terrain) {
+        g.Insert("Zone", {{"ZoneKey", zone}});
+        g.SetHex(x, 0, {{"ZoneKey", zone}, {"Terrain", terrain}});
+    };
+    addZone(1, 0, 2);   // forest: foot, airborn, mounted
+    addZone(2, 1, 11);  // water: always foot
+    addZone(3, 2, 6);   // mountains: airborn, foot, mounted
+    addZone(4, 3, 0);   // plain: mounted, foot, airborn
+    g.Insert("Race", {{"RaceKey", 2}, {"MoveInfantry", -99}, {"MoveNavy", -99}});  // mounted and airborn
+    g.Insert("Race", {{"RaceKey", 3}, {"MoveNavy", -99}});                         // all three
+    struct Case {
+        int race, zone;
+        std::vector<double> draws;
+        int type;
+    } cases[] = {
+        {2, 1, {0.69}, 4},      {2, 1, {0.7}, 2},      {2, 2, {0.1}, 1},      {3, 3, {0.5}, 4},
+        {3, 3, {0.8, 0.69}, 1}, {3, 3, {0.8, 0.7}, 2}, {3, 4, {0.8, 0.7}, 4}, {3, 2, {0.8, 0.8}, 1},
+    };
+    for (const auto& c : cases) {
+        for (double d : c.draws)
+            g.random().Push(d);
+        EXPECT_EQ(SelectTroopType(e, c.race, c.zone), c.type) << "race " << c.race << " zone " << c.zone;
+        EXPECT_EQ(g.random().Remaining(), 0u) << "race " << c.race << " zone " << c.zone;
+    }
     EXPECT_EQ(g.random().Overrun(), 0);
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
