@@ -7,6 +7,8 @@
 // entering its hex; it is then stamped with the turn, and the troop takes up the orders planned there.
 #include "core/engine/movement.h"
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "core/common/errors.h"
@@ -472,24 +474,21 @@ int16_t SelectTroopType(Engine& e, int32_t raceKey, int32_t zoneKey) {
             if (n == 3 && e.Rnd() * 100 >= 70) rank = 3;
         }
 
-        int16_t preference[3];
+        std::array<int16_t, 3> preference;
         switch (DominantTerrainClass(e.db, zoneKey)) {
             case terrainclass::kPlain:
             case terrainclass::kDesert:
             case terrainclass::kFrozen:
-                preference[0] = trooptype::kMounted, preference[1] = trooptype::kFoot,
-                preference[2] = trooptype::kAirborn;
+                preference = {trooptype::kMounted, trooptype::kFoot, trooptype::kAirborn};
                 break;
             case terrainclass::kForest:
             case terrainclass::kHill:
             case terrainclass::kSwamp:
             case terrainclass::kCity:
-                preference[0] = trooptype::kFoot, preference[1] = trooptype::kAirborn,
-                preference[2] = trooptype::kMounted;
+                preference = {trooptype::kFoot, trooptype::kAirborn, trooptype::kMounted};
                 break;
             case terrainclass::kMountain:
-                preference[0] = trooptype::kAirborn, preference[1] = trooptype::kFoot,
-                preference[2] = trooptype::kMounted;
+                preference = {trooptype::kAirborn, trooptype::kFoot, trooptype::kMounted};
                 break;
             default:  // water or no land at all
                 chosen = trooptype::kFoot;
