@@ -45,9 +45,13 @@ constexpr int kUnitOtherOnUnit[] = {kCertain, 50, 25, 10};
 // A mage who casts Seek sees everything in the square.
 constexpr int kSeekAnywhere[] = {kCertain, kCertain, kCertain, kCertain, kCertain, kCertain, kCertain};
 
-int ChanceAt(ChanceRow row, int d) { return d >= 0 && d < static_cast<int>(row.size()) ? row[d] : 0; }
+int ChanceAt(ChanceRow row, int d) {
+    return d >= 0 && d < static_cast<int>(row.size()) ? row[d] : 0;
+}
 
-int Distance(int x, int y, int targetX, int targetY) { return std::max(std::abs(x - targetX), std::abs(y - targetY)); }
+int Distance(int x, int y, int targetX, int targetY) {
+    return std::max(std::abs(x - targetX), std::abs(y - targetY));
+}
 
 // One detection attempt of p percent.
 bool Detects(Engine& e, int p) {
@@ -57,9 +61,13 @@ bool Detects(Engine& e, int p) {
 }
 
 // The even chance of a jinx.
-bool CoinFlip(Engine& e) { return e.Rnd() * 100 < 50; }
+bool CoinFlip(Engine& e) {
+    return e.Rnd() * 100 < 50;
+}
 
-bool HasOrder(const Row& troop, int16_t order) { return troop.Int("Order1") == order || troop.Int("Order2") == order; }
+bool HasOrder(const Row& troop, int16_t order) {
+    return troop.Int("Order1") == order || troop.Int("Order2") == order;
+}
 
 bool SeeksAsMage(const Row& character) {
     return character.Int("Type") == charactertype::kMage && HasOrder(character, spell::kSeek);
@@ -101,16 +109,16 @@ std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms
 // Living characters of other kingdoms within 6 hexes of (x, y) on both axes.
 Rows ObserverCharacters(Engine& e, int32_t targetKingdom, int x, int y) {
     return e.db.Query(
-        "SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character WHERE KingdomKey <> ? AND X > ? "
-        "AND X < ? AND Y > ? AND Y < ? AND Health <= ? ORDER BY KingdomKey, CharacterKey",
+        "SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character WHERE KingdomKey <> ? "
+        "AND X > ? AND X < ? AND Y > ? AND Y < ? AND Health <= ? ORDER BY KingdomKey, CharacterKey",
         targetKingdom, x - 7, x + 7, y - 7, y + 7, e.MaxWounds);
 }
 
 // Foreign characters that are neither Rangers nor hiding nor carried.
 void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
     Rows targets = e.db.Query(
-        "SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE Type <> ? AND Order1 <> ? AND Order2 <> ? AND "
-        "AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+        "SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE Type <> ? AND Order1 <> ? AND Order2 <> "
+        "? AND AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
         charactertype::kRanger, characterorder::kHide, characterorder::kHide, e.MaxWounds);
     for (const auto& target : targets) {
         e.Trap("DetectionPhase", [&] {
@@ -120,14 +128,15 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
             int ty = static_cast<int>(target.Int("Y"));
             Rows characters = ObserverCharacters(e, owner, tx, ty);
             Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND X > ? AND "
-                "X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
+                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
+                "X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
                 owner, tx - 3, tx + 3, ty - 3, ty + 3);
             for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Row* c : observers.characters) {
-                        int d = Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
+                        int d =
+                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
                         if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), d))) {
                             seen = true;
                             break;
@@ -138,9 +147,11 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
                             bool jinxed = u->Bool("Jinx");
                             bool looks = CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
                             if (jinxed && !looks) continue;
-                            int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx, ty);
-                            ChanceRow chances = HasOrder(*u, unitorder::kSearch) ? ChanceRow(kUnitSearchOnCharacter)
-                                                                                 : ChanceRow(kUnitOtherOnCharacter);
+                            int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx,
+                                             ty);
+                            ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                    ? ChanceRow(kUnitSearchOnCharacter)
+                                                    : ChanceRow(kUnitOtherOnCharacter);
                             if (!Detects(e, ChanceAt(chances, d))) continue;
                             if (jinxed && !CoinFlip(e)) continue;
                             seen = true;
@@ -159,8 +170,8 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
 // Foreign units with troops that are neither hiding nor carried.
 void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
     Rows targets = e.db.Query(
-        "SELECT UnitKey, Jinx, X, Y, KingdomKey FROM Unit WHERE Order1 <> ? AND Order2 <> ? AND Number > 0 AND "
-        "AttachedTo = 0 ORDER BY UnitKey",
+        "SELECT UnitKey, Jinx, X, Y, KingdomKey FROM Unit WHERE Order1 <> ? AND Order2 <> ? AND Number > 0 "
+        "AND AttachedTo = 0 ORDER BY UnitKey",
         unitorder::kHide, unitorder::kHide);
     for (const auto& target : targets) {
         e.Trap("DetectionPhase", [&] {
@@ -171,14 +182,15 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
             int ty = static_cast<int>(target.Int("Y"));
             Rows characters = ObserverCharacters(e, owner, tx, ty);
             Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND X > ? AND "
-                "X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
+                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
+                "X > ? AND X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
                 owner, tx - 4, tx + 4, ty - 4, ty + 4);
             for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Row* c : observers.characters) {
-                        int d = Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
+                        int d =
+                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
                         seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), d));
                         // A jinxed unit gives itself away to every observer that missed it.
                         if (!seen && targetJinxed) seen = CoinFlip(e);
@@ -188,9 +200,11 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
                         for (const Row* u : observers.units) {
                             bool looks = !u->Bool("Jinx") || CoinFlip(e);
                             if (looks) {
-                                int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx, ty);
-                                ChanceRow chances = HasOrder(*u, unitorder::kSearch) ? ChanceRow(kUnitSearchOnUnit)
-                                                                                     : ChanceRow(kUnitOtherOnUnit);
+                                int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")),
+                                                 tx, ty);
+                                ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                        ? ChanceRow(kUnitSearchOnUnit)
+                                                        : ChanceRow(kUnitOtherOnUnit);
                                 seen = Detects(e, ChanceAt(chances, d));
                             }
                             if (!seen && targetJinxed) seen = CoinFlip(e);
@@ -198,11 +212,13 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
                         }
                     }
                     if (!seen) return;
-                    RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx), static_cast<int16_t>(ty));
+                    RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx),
+                                   static_cast<int16_t>(ty));
                     // Half the time the observer also makes out what the unit carries.
                     if (CoinFlip(e)) {
                         e.Trap("DetectionPhase", [&] {
-                            SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx), static_cast<int16_t>(ty));
+                            SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx),
+                                                static_cast<int16_t>(ty));
                         });
                     }
                 });
@@ -214,8 +230,8 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
 // A troop riding with a foreign unit always knows where that unit is.
 void SightCarriers(Engine& e) {
     for (const char* sql :
-         {"SELECT c.KingdomKey, c.AttachedTo, u.X, u.Y FROM Character c JOIN Unit u ON u.UnitKey = c.AttachedTo "
-          "WHERE c.AttachedTo <> 0 AND u.KingdomKey <> c.KingdomKey ORDER BY c.CharacterKey",
+         {"SELECT c.KingdomKey, c.AttachedTo, u.X, u.Y FROM Character c JOIN Unit u ON u.UnitKey = "
+          "c.AttachedTo WHERE c.AttachedTo <> 0 AND u.KingdomKey <> c.KingdomKey ORDER BY c.CharacterKey",
           "SELECT p.KingdomKey, p.AttachedTo, u.X, u.Y FROM Unit p JOIN Unit u ON u.UnitKey = p.AttachedTo "
           "WHERE p.AttachedTo <> 0 AND u.KingdomKey <> p.KingdomKey ORDER BY p.UnitKey"}) {
         Rows passengers;
@@ -229,7 +245,8 @@ void SightCarriers(Engine& e) {
 
 }  // namespace
 
-void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t kingdomKey, int16_t x, int16_t y) {
+void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t kingdomKey, int16_t x,
+                    int16_t y) {
     e.Trap("RecordSighting", [&] {
         // The time of the week in nine parts, 0 (Monday morning) to 8 (the weekend's end).
         auto step = static_cast<int16_t>(std::trunc(e.CurrentStep() / 2.5));
@@ -240,8 +257,8 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
         if (!row) {
             int32_t sightingKey = NextKey(e.db, keytype::kSighting);
             e.db.Exec(
-                "INSERT INTO Sighting (SightingKey, KingdomKey, TargetType, TargetKey, X, Y, LastX, LastY, TurnNumber, "
-                "Step) VALUES (?, ?, ?, ?, ?, ?, -1, -1, ?, ?)",
+                "INSERT INTO Sighting (SightingKey, KingdomKey, TargetType, TargetKey, X, Y, LastX, LastY, "
+                "TurnNumber, Step) VALUES (?, ?, ?, ?, ?, ?, -1, -1, ?, ?)",
                 sightingKey, kingdomKey, targetType, targetKey, x, y, e.CurrentTurn, step);
             return;
         }
@@ -253,8 +270,10 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
             lastX = row->Int("X");
             lastY = row->Int("Y");
         }
-        e.db.Exec("UPDATE Sighting SET X = ?, Y = ?, LastX = ?, LastY = ?, TurnNumber = ?, Step = ? WHERE SightingKey = ?",
-                  x, y, lastX, lastY, e.CurrentTurn, step, row->Int("SightingKey"));
+        e.db.Exec(
+            "UPDATE Sighting SET X = ?, Y = ?, LastX = ?, LastY = ?, TurnNumber = ?, Step = ? WHERE "
+            "SightingKey = ?",
+            x, y, lastX, lastY, e.CurrentTurn, step, row->Int("SightingKey"));
     });
 }
 
@@ -278,12 +297,12 @@ void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
         const char* sql;
         ChanceRow chances;
     };
-    for (const Spotters& s :
-         {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X > ? AND X < ? AND Y > ? AND Y < ? "
-                   "ORDER BY CharacterKey",
-                   kCharacterChance},
-          Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY UnitKey",
-                   kUnitChance}}) {
+    for (const Spotters& s : {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X > ? AND "
+                                       "X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
+                                       kCharacterChance},
+                              Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X > ? AND X < ? AND "
+                                       "Y > ? AND Y < ? ORDER BY UnitKey",
+                                       kUnitChance}}) {
         Rows troops;
         e.Trap("SpotBeast", [&] { troops = e.db.Query(s.sql, x - 4, x + 4, y - 4, y + 4); });
         for (const auto& troop : troops) {

@@ -18,7 +18,9 @@ namespace skar {
 
 namespace {
 
-bool Hostile(int16_t reaction) { return reaction >= reaction::kEnemies; }
+bool Hostile(int16_t reaction) {
+    return reaction >= reaction::kEnemies;
+}
 
 // One side of a meeting of two units, read from the pair query under its prefix ("a" or "b").
 struct Side {
@@ -47,21 +49,29 @@ bool Engages(const Engine& e, const Side& a, const Side& b) {
 // The chance in percent that a character of the first type gets the upper hand over one of the second.
 int UpperHandChance(int64_t typeC, int64_t typeO) {
     // Rows and columns: Warrior, Ranger, Leader, Mage.
-    static constexpr int kTable[4][4] = {{50, 70, 80, 95}, {30, 50, 70, 80}, {20, 30, 50, 70}, {5, 20, 30, 50}};
+    static constexpr int kTable[4][4] = {
+        {50, 70, 80, 95}, {30, 50, 70, 80}, {20, 30, 50, 70}, {5, 20, 30, 50}};
     auto index = [](int64_t type) {
         switch (type) {
-            case charactertype::kWarrior: return 0;
-            case charactertype::kRanger: return 1;
-            case charactertype::kLeader: return 2;
-            case charactertype::kMage: return 3;
-            default: ThrowFault(fault::kSubscript);
+            case charactertype::kWarrior:
+                return 0;
+            case charactertype::kRanger:
+                return 1;
+            case charactertype::kLeader:
+                return 2;
+            case charactertype::kMage:
+                return 3;
+            default:
+                ThrowFault(fault::kSubscript);
         }
     };
     return kTable[index(typeC)][index(typeO)];
 }
 
 // One blow of a duel: 1 or 2 wounds with the upper hand, 0 or 1 without.
-int Strike(Engine& e, bool upperHand) { return static_cast<int>(std::trunc(e.Rnd() * 2 + (upperHand ? 1 : 0))); }
+int Strike(Engine& e, bool upperHand) {
+    return static_cast<int>(std::trunc(e.Rnd() * 2 + (upperHand ? 1 : 0)));
+}
 
 }  // namespace
 
@@ -72,10 +82,12 @@ void EncounterPhase(Engine& e) {
         Rows characters;
         e.Trap("EncounterPhase", [&] {
             characters = e.db.Query(
-                "SELECT CharacterKey FROM Character WHERE AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+                "SELECT CharacterKey FROM Character WHERE AttachedTo = 0 AND Health <= ? ORDER BY "
+                "CharacterKey",
                 e.MaxWounds);
         });
-        for (const auto& c : characters) CheckForHostiles(e, c.Int32("CharacterKey"));
+        for (const auto& c : characters)
+            CheckForHostiles(e, c.Int32("CharacterKey"));
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side.
@@ -83,10 +95,11 @@ void EncounterPhase(Engine& e) {
     e.Trap("EncounterPhase", [&] {
         pairs = e.db.Query(
             "SELECT a.UnitKey AS aUnitKey, a.KingdomKey AS aKingdomKey, a.[Order] AS aOrder, a.TroopType AS "
-            "aTroopType, a.Fly AS aFly, a.Movement AS aMovement, b.UnitKey AS bUnitKey, b.KingdomKey AS bKingdomKey, "
-            "b.[Order] AS bOrder, b.TroopType AS bTroopType, b.Fly AS bFly, b.Movement AS bMovement "
-            "FROM Unit a JOIN Unit b ON b.X = a.X AND b.Y = a.Y AND b.KingdomKey <> a.KingdomKey AND b.Number > 0 "
-            "AND b.AttachedTo = 0 WHERE a.Number > 0 AND a.AttachedTo = 0 ORDER BY a.UnitKey, b.UnitKey");
+            "aTroopType, a.Fly AS aFly, a.Movement AS aMovement, b.UnitKey AS bUnitKey, b.KingdomKey AS "
+            "bKingdomKey, b.[Order] AS bOrder, b.TroopType AS bTroopType, b.Fly AS bFly, b.Movement AS "
+            "bMovement FROM Unit a JOIN Unit b ON b.X = a.X AND b.Y = a.Y AND b.KingdomKey <> a.KingdomKey "
+            "AND b.Number > 0 AND b.AttachedTo = 0 WHERE a.Number > 0 AND a.AttachedTo = 0 ORDER BY "
+            "a.UnitKey, b.UnitKey");
     });
     std::set<int64_t> blocked;
     for (const auto& pair : pairs) {
@@ -114,7 +127,8 @@ void EncounterPhase(Engine& e) {
 void CheckForHostiles(Engine& e, int32_t characterKey) {
     e.Trap("CheckForHostiles", [&] {
         auto character = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey FROM Character WHERE CharacterKey = ?", characterKey);
+            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey FROM Character WHERE CharacterKey = ?",
+            characterKey);
         if (!character) return;
         int64_t x = character->Int("X");
         int64_t y = character->Int("Y");
@@ -141,22 +155,24 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
             int64_t health = character->Int("Health") + 1;
             e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, characterKey);
             if (health > e.MaxWounds)
-                WriteReport(e, troop::kCharacter, characterKey,
-                            "I encountered hostile units here. The enemy spotted me and I tried to escape, however I "
-                            "was cornered and I have sustained a mortal blow.");
+                WriteReport(
+                    e, troop::kCharacter, characterKey,
+                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I "
+                    "was cornered and I have sustained a mortal blow.");
             else
-                WriteReport(e, troop::kCharacter, characterKey,
-                            "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
-                            "life. I now have " +
-                                std::to_string(health) + " wounds.");
+                WriteReport(
+                    e, troop::kCharacter, characterKey,
+                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
+                    "life. I now have " +
+                        std::to_string(health) + " wounds.");
         }
 
         // A character among friendly units fights no duels.
         if (friends > 0) return;
 
         auto c = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey, Name FROM Character WHERE CharacterKey = ? AND "
-            "Health <= ?",
+            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey, Name FROM Character WHERE CharacterKey = ? "
+            "AND Health <= ?",
             characterKey, e.MaxWounds);
         if (!c) return;
         int16_t cx = static_cast<int16_t>(c->Int("X"));
@@ -165,8 +181,8 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
         int64_t cHealth = c->Int("Health");
 
         Rows others = e.db.Query(
-            "SELECT CharacterKey, KingdomKey, Type, Health, Name FROM Character WHERE X = ? AND Y = ? AND AttachedTo = "
-            "0 AND Health <= ? AND KingdomKey <> ? ORDER BY CharacterKey",
+            "SELECT CharacterKey, KingdomKey, Type, Health, Name FROM Character WHERE X = ? AND Y = ? AND "
+            "AttachedTo = 0 AND Health <= ? AND KingdomKey <> ? ORDER BY CharacterKey",
             cx, cy, e.MaxWounds, kingdom);
         for (const auto& o : others) {
             e.Trap("CheckForHostiles", [&] {
@@ -184,15 +200,18 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
                         e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", oHealth, oKey);
                         if (oHealth > e.MaxWounds) {
                             WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName + " and we fought. The enemy has dealt me a mortal blow.");
+                                        "I encountered " + cName +
+                                            " and we fought. The enemy has dealt me a mortal blow.");
                             WriteReport(e, troop::kCharacter, characterKey,
                                         "I encountered " + oName + " and we fought. I have slain the enemy.");
                         } else {
                             WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName + " and we fought. The enemy has wounded me. I now have " +
+                                        "I encountered " + cName +
+                                            " and we fought. The enemy has wounded me. I now have " +
                                             std::to_string(oHealth) + " wounds.");
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "I encountered " + oName + " and we fought. I have wounded the enemy.");
+                            WriteReport(
+                                e, troop::kCharacter, characterKey,
+                                "I encountered " + oName + " and we fought. I have wounded the enemy.");
                         }
                     }
 
@@ -200,13 +219,16 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
                     k = Strike(e, !upperHand);
                     if (k > 0) {
                         cHealth += k;
-                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", cHealth, characterKey);
+                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", cHealth,
+                                  characterKey);
                         if (cHealth > e.MaxWounds) {
-                            WriteReport(e, troop::kCharacter, characterKey, "The enemy has dealt me a mortal blow.");
+                            WriteReport(e, troop::kCharacter, characterKey,
+                                        "The enemy has dealt me a mortal blow.");
                             WriteReport(e, troop::kCharacter, oKey, "I have slain the enemy.");
                         } else {
                             WriteReport(e, troop::kCharacter, characterKey,
-                                        "The enemy has wounded me. I now have " + std::to_string(cHealth) + " wounds.");
+                                        "The enemy has wounded me. I now have " + std::to_string(cHealth) +
+                                            " wounds.");
                             WriteReport(e, troop::kCharacter, oKey, "I have wounded the enemy.");
                         }
                     }
@@ -228,8 +250,9 @@ bool hexHostile(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
             return;
         }
         if (!Hostile(e.m_oEncounter.EncounterReaction(hex->Int32("KingdomKey"), kingdomKey))) return;
-        for (const auto& u : e.db.Query(
-                 "SELECT DISTINCT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY KingdomKey", x, y)) {
+        for (const auto& u : e.db.Query("SELECT DISTINCT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND "
+                                        "Number > 0 ORDER BY KingdomKey",
+                                        x, y)) {
             if (Hostile(e.m_oEncounter.EncounterReaction(u.Int32("KingdomKey"), kingdomKey))) {
                 held = true;
                 return;
@@ -249,8 +272,8 @@ int16_t StoredReaction(Session& session, int32_t kingdomKey, int32_t encountered
             "EncounteredKey = ? ORDER BY rowid",
             kingdomKey, encounteredKey);
         if (!row) {
-            db.Exec("INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)", kingdomKey,
-                    encounteredKey, reaction::kNeutral);
+            db.Exec("INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)",
+                    kingdomKey, encounteredKey, reaction::kNeutral);
             response = reaction::kNeutral;
             return;
         }

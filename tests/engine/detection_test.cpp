@@ -14,7 +14,7 @@ namespace skar {
 namespace {
 
 class DetectionTest : public ::testing::Test {
-protected:
+  protected:
     DetectionTest() {
         g.AddGame(15, 15);
         g.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Avar"}});
@@ -26,18 +26,32 @@ protected:
 
     void Character(int key, int kingdom, int x, int y, int type = charactertype::kWarrior, int order1 = 0,
                    int order2 = 0, int attachedTo = 0) {
-        g.Insert("Character", {{"CharacterKey", key}, {"KingdomKey", kingdom}, {"X", x}, {"Y", y}, {"Type", type},
-                               {"Order1", order1}, {"Order2", order2}, {"AttachedTo", attachedTo}});
+        g.Insert("Character", {{"CharacterKey", key},
+                               {"KingdomKey", kingdom},
+                               {"X", x},
+                               {"Y", y},
+                               {"Type", type},
+                               {"Order1", order1},
+                               {"Order2", order2},
+                               {"AttachedTo", attachedTo}});
     }
     void Unit(int key, int kingdom, int x, int y, bool jinx = false, int order1 = 0, int order2 = 0,
               int attachedTo = 0) {
-        g.Insert("Unit", {{"UnitKey", key}, {"KingdomKey", kingdom}, {"X", x}, {"Y", y}, {"Number", 100},
-                          {"Jinx", jinx}, {"Order1", order1}, {"Order2", order2}, {"AttachedTo", attachedTo}});
+        g.Insert("Unit", {{"UnitKey", key},
+                          {"KingdomKey", kingdom},
+                          {"X", x},
+                          {"Y", y},
+                          {"Number", 100},
+                          {"Jinx", jinx},
+                          {"Order1", order1},
+                          {"Order2", order2},
+                          {"AttachedTo", attachedTo}});
     }
 
     std::optional<Row> Sighting(int kingdom, int targetType, int targetKey) {
-        return g.db().QueryRow("SELECT * FROM Sighting WHERE KingdomKey = ? AND TargetType = ? AND TargetKey = ?",
-                               kingdom, targetType, targetKey);
+        return g.db().QueryRow(
+            "SELECT * FROM Sighting WHERE KingdomKey = ? AND TargetType = ? AND TargetKey = ?", kingdom,
+            targetType, targetKey);
     }
     int SightingCount() { return static_cast<int>(g.db().Scalar("SELECT COUNT(*) FROM Sighting").AsInt()); }
 
@@ -92,8 +106,23 @@ TEST_F(DetectionTest, StepIsTheTimeOfTheWeekInNineParts) {
         int16_t step;
         int expected;
     };
-    for (Case c : std::vector<Case>{{0, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {7, 2}, {8, 3}, {10, 4}, {12, 4},
-                                    {13, 5}, {15, 6}, {17, 6}, {18, 7}, {19, 7}, {20, 8}, {21, 8}, {22, 8}}) {
+    for (Case c : std::vector<Case>{{0, 0},
+                                    {2, 0},
+                                    {3, 1},
+                                    {4, 1},
+                                    {5, 2},
+                                    {7, 2},
+                                    {8, 3},
+                                    {10, 4},
+                                    {12, 4},
+                                    {13, 5},
+                                    {15, 6},
+                                    {17, 6},
+                                    {18, 7},
+                                    {19, 7},
+                                    {20, 8},
+                                    {21, 8},
+                                    {22, 8}}) {
         e.CurrentStep() = c.step;
         RecordSighting(e, target::kBeast, 7, 1, 1, 1);
         EXPECT_EQ(Sighting(1, target::kBeast, 7)->Int("Step"), c.expected) << "step " << c.step;
@@ -105,8 +134,8 @@ TEST_F(DetectionTest, SeekingMageSeesEveryVisibleTroopInItsSquareWithoutADraw) {
     Character(1, 1, 7, 7, charactertype::kMage, spell::kSeek, characterorder::kHide);
     Character(2, 2, 7, 7, charactertype::kRanger);
     Character(3, 2, 7, 7, charactertype::kWarrior, 0, characterorder::kHide);
-    Character(4, 2, 13, 7);  // six columns away: still in the square
-    Character(5, 2, 14, 7);  // seven: outside it
+    Character(4, 2, 13, 7);                                   // six columns away: still in the square
+    Character(5, 2, 14, 7);                                   // seven: outside it
     Character(6, 2, 7, 7, charactertype::kLeader, 0, 0, 10);  // carried
     Unit(10, 2, 7, 8);
     Unit(11, 2, 8, 8, false, unitorder::kHide);
@@ -145,7 +174,8 @@ TEST_F(DetectionTest, ObserversOfAKingdomLookInKeyOrderUntilOneSucceeds) {
          }) {
         g.db().Exec("DELETE FROM Sighting");
         Character(6, 2, 3, 3);
-        for (double r : c.draws) g.random().Push(r);
+        for (double r : c.draws)
+            g.random().Push(r);
         DetectionPhase(e);
         EXPECT_EQ(Sighting(1, target::kCharacter, 6).has_value(), c.seen) << c.draws.size();
         // The Ranger of kingdom 2 sees kingdom 1's warriors on its hex for certain.
@@ -159,21 +189,22 @@ TEST_F(DetectionTest, ObserversOfAKingdomLookInKeyOrderUntilOneSucceeds) {
 TEST_F(DetectionTest, JinxedUnitsLookingForACharacter) {
     // Every observer unit draws first; only a jinxed one heeds it (looks when below one half), and its
     // success stands only on a second even chance.
-    Unit(1, 1, 4, 5, false, unitorder::kHide);  // d = 1, 5 %: r * 1000 above 950
+    Unit(1, 1, 4, 5, false, unitorder::kHide);                     // d = 1, 5 %: r * 1000 above 950
     Unit(2, 1, 5, 5, true, unitorder::kSearch, unitorder::kHide);  // d = 0, searching, 30 %
     struct Case {
         std::vector<double> draws;
         bool seen;
     };
     for (const Case& c : std::vector<Case>{
-             {{0.9, 0.96}, true},  // the plain unit ignores its first draw and succeeds
-             {{0.1, 0.5, 0.6}, false},  // the jinxed unit does not look
+             {{0.9, 0.96}, true},                 // the plain unit ignores its first draw and succeeds
+             {{0.1, 0.5, 0.6}, false},            // the jinxed unit does not look
              {{0.1, 0.5, 0.3, 0.8, 0.7}, false},  // it looks and sees, but the jinx spoils it
              {{0.1, 0.5, 0.3, 0.8, 0.2}, true},
          }) {
         g.db().Exec("DELETE FROM Sighting");
         Character(9, 2, 5, 5);
-        for (double r : c.draws) g.random().Push(r);
+        for (double r : c.draws)
+            g.random().Push(r);
         DetectionPhase(e);
         EXPECT_EQ(Sighting(1, target::kCharacter, 9).has_value(), c.seen) << c.draws.size();
         ExpectDrawsUsedUp();
@@ -198,7 +229,8 @@ TEST_F(DetectionTest, JinxedTargetUnitGivesItselfAwayAfterEveryMiss) {
              {{0.9, 0.9, 0.2, 0.6, 0.9}, true},  // the observer unit sees it
          }) {
         g.db().Exec("DELETE FROM Sighting");
-        for (double r : c.draws) g.random().Push(r);
+        for (double r : c.draws)
+            g.random().Push(r);
         DetectionPhase(e);
         EXPECT_EQ(Sighting(1, target::kUnit, 30).has_value(), c.seen) << c.draws.size();
         ExpectDrawsUsedUp();
@@ -210,7 +242,8 @@ TEST_F(DetectionTest, UnitsLookThreeHexesForUnitsButTwoForCharacters) {
     Unit(1, 1, 0, 0, false, unitorder::kHide);
     Unit(2, 2, 3, 0);
     Character(3, 2, 0, 3);
-    g.random().Push({0.91, 0.9});  // 10 % at three hexes: seen; nothing more made out; no look at the character
+    g.random().Push(
+        {0.91, 0.9});  // 10 % at three hexes: seen; nothing more made out; no look at the character
     DetectionPhase(e);
     EXPECT_TRUE(Sighting(1, target::kUnit, 2));
     EXPECT_FALSE(Sighting(1, target::kCharacter, 3));
@@ -233,9 +266,9 @@ TEST_F(DetectionTest, PassengersAlwaysKnowWhereTheirForeignCarrierIs) {
 
 TEST_F(DetectionTest, BeastsAreSpottedByTroopsNearTheirNewHex) {
     Character(1, 1, 10, 7);  // three hexes: no chance, no draw
-    Character(2, 2, 7, 7);  // same hex: 7 %
+    Character(2, 2, 7, 7);   // same hex: 7 %
     g.Insert("Kingdom", {{"KingdomKey", 3}});
-    Unit(3, 3, 4, 7);  // three hexes: 1 %
+    Unit(3, 3, 4, 7);   // three hexes: 1 %
     Unit(4, 1, 11, 7);  // four hexes: not asked
     g.random().Push({0.931, 0.99});
     SpotBeast(e, 50, 7, 7);
