@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/common/errors.h"
+#include "core/common/password.h"
 #include "core/database/code_tables.h"
 #include "core/database/db.h"
 #include "core/database/keys.h"
@@ -223,7 +224,7 @@ private:
                 double warmth = 1.0 - latitude * 1.15 + (warm.At(cx * scale * 2, cy * scale * 2) - 0.5) * 0.5;
                 if (raw[i] <= sea) {
                     elevation_[i] = -1;
-                    terrain_[i] = warmth < 0.12 ? terrain::kIceFlow : terrain::kOcean;
+                    terrain_[i] = warmth < 0.05 ? terrain::kIceFlow : terrain::kOcean;
                     continue;
                 }
                 double e = (raw[i] - sea) / std::max(1e-9, top - sea);
@@ -477,14 +478,17 @@ private:
         transaction.Commit();
     }
 
-    // Zones are named after the land they cover: "<terrain> of <a name>".
+    // Zones are named after the land they cover ("Lorwick Marshes").
     void NameZones() {
+        static const char* const kLand[] = {"Badlands", "Plains", "Forest", "Mountains", "Hills",
+                                            "Isles",    "Desert", "Wastes", "Marshes",   "Township"};
         Db::Savepoint transaction(db_);
         NameBook names(random_);
         for (const auto& zone : db_.Query("SELECT ZoneKey FROM Zone ORDER BY ZoneKey")) {
             int32_t key = zone.Int32("ZoneKey");
-            std::string land = TerrainClassName(DominantTerrainClass(db_, key));
-            db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ?", land + " of " + names.Next(), key);
+            int16_t land = DominantTerrainClass(db_, key);
+            db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ?",
+                     names.Next() + " " + kLand[land >= 0 && land <= 9 ? land : 0], key);
         }
         transaction.Commit();
     }
@@ -592,7 +596,7 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
         if (!OpenDatabase(session)) throw RuntimeFault(fault::kInvalidCall, "The new game database cannot be opened.");
 
         ui.SetCaption("Shaping the world...");
-        CreateNewMap(session.db(), options.name, options.password, options.width, options.height, terrain::kPlain);
+        CreateNewMap(session.db(), options.name, options.password.empty() ? "" : HashPassword(options.password), options.width, options.height, terrain::kPlain);
         ReadGameSize(session);
         WorldBuilder world(session, options);
         world.Build();
