@@ -215,13 +215,17 @@ TEST(CombatPhaseTest, StrengthFactors) {
              f.AddCharacter(1, 2, charactertype::kRanger, 1);
          },
          kDiceA, kDiceB, 9960},
-        {"enemy warrior, leader and mage",
+        {"enemy warrior and leader",
          [](Battlefield& f) {
              f.AddCharacter(1, 2, charactertype::kWarrior, 1);
              f.AddCharacter(2, 2, charactertype::kLeader, 1);
-             f.AddCharacter(3, 2, charactertype::kMage, 1, {{"Spell", 1}});
          },
-         kDiceA, kDiceB, 9983},  // 0.7 x 0.6 x 0.4 = 0.168
+         kDiceA, kDiceB, 9958},
+        {"enemy mages", [](Battlefield& f) {
+             f.AddCharacter(1, 2, charactertype::kMage, 1);
+             f.AddCharacter(2, 2, charactertype::kMage, 1, {{"Spell", 1}});
+         },
+         kDiceA, kDiceB, 9968},  // 0.8 x 0.4
         {"jinx", [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET Jinx = TRUE WHERE UnitKey = 1"); }, kDiceA,
          kDiceB, 9950},
         {"at most five times",
@@ -330,13 +334,15 @@ TEST(CombatPhaseTest, LossFactors) {
              f.AddCharacter(2, 1, charactertype::kRanger, 1);
          },
          700},
-        {"leader, ranger and battle mage",
+        {"leader, ranger and battle mage, mounted in the woods",
          [](Battlefield& f) {
+             f.g.SetHex(1, 1, {{"Terrain", terrain::kWoods}});
+             f.g.db().Exec("UPDATE Unit SET TroopType = 2 WHERE UnitKey = 1");
              f.AddCharacter(1, 1, charactertype::kLeader, 1);
              f.AddCharacter(2, 1, charactertype::kRanger, 1);
              f.AddCharacter(3, 1, charactertype::kMage, 1, {{"Spell", 1}});
          },
-         850},
+         775},  // 0.15 x 1.5
         {"a mage without battle magic", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1); }, 0},
         {"an enemy leader shields nobody", [](Battlefield& f) { f.AddCharacter(1, 2, charactertype::kLeader, 1); },
          0},
