@@ -41,14 +41,18 @@ struct Side {
     double Damage = 0;
 };
 
-int16_t Military(Engine& e, int32_t kingdomKey) { return DevelopmentLevel(e.db, kingdomKey, development::kMilitary); }
+int16_t Military(Engine& e, int32_t kingdomKey) {
+    return DevelopmentLevel(e.db, kingdomKey, development::kMilitary);
+}
 
-bool HasRoad(Engine& e, int16_t x, int16_t y) { return e.m_oMap.OnMap(x, y) && e.m_oMap.Road(x, y) != 0; }
+bool HasRoad(Engine& e, int16_t x, int16_t y) {
+    return e.m_oMap.OnMap(x, y) && e.m_oMap.Road(x, y) != 0;
+}
 
 // "Name (Number Race TroopType)", the way a unit appears in the battle report.
 std::string UnitLine(Engine& e, const Row& unit) {
-    return std::string(kCrLf) + "        " + unit.Text("Name") + " (" + std::to_string(unit.Int("Number")) + " " +
-           RaceNameOrEmpty(e.db, unit.Int32("RaceKey")) + " " +
+    return std::string(kCrLf) + "        " + unit.Text("Name") + " (" + std::to_string(unit.Int("Number")) +
+           " " + RaceNameOrEmpty(e.db, unit.Int32("RaceKey")) + " " +
            TroopTypeName(static_cast<int16_t>(unit.Int("TroopType"))) + ")";
 }
 
@@ -60,27 +64,36 @@ std::string KingdomLine(Engine& e, int32_t kingdomKey) {
 // its ranks misleads it.
 double RiderFactor(int16_t type, bool battleMagic, bool enemy, int16_t troopType) {
     switch (type) {
-        case charactertype::kWarrior: return enemy ? 0.7 : 2.0;
-        case charactertype::kLeader: return enemy ? 0.6 : 1.5;
+        case charactertype::kWarrior:
+            return enemy ? 0.7 : 2.0;
+        case charactertype::kLeader:
+            return enemy ? 0.6 : 1.5;
         case charactertype::kMage:
             if (battleMagic) return enemy ? 0.4 : 3.0;
             return enemy ? 0.8 : 1.3;
         case charactertype::kRanger:
             if (!enemy) return 1.4;
             return troopType == trooptype::kMilitia ? 0.4 : 0.2;
-        default: return 1.0;
+        default:
+            return 1.0;
     }
 }
 
 // Troops dug in lose fewer.
 double EntrenchFactor(int16_t troopType) {
     switch (troopType) {
-        case trooptype::kMilitia: return 0.9;
-        case trooptype::kFoot: return 0.5;
-        case trooptype::kMounted: return 0.8;
-        case trooptype::kSeaGoing: return 0.7;
-        case trooptype::kAirborn: return 0.8;
-        default: return 1.0;
+        case trooptype::kMilitia:
+            return 0.9;
+        case trooptype::kFoot:
+            return 0.5;
+        case trooptype::kMounted:
+            return 0.8;
+        case trooptype::kSeaGoing:
+            return 0.7;
+        case trooptype::kAirborn:
+            return 0.8;
+        default:
+            return 1.0;
     }
 }
 
@@ -91,10 +104,14 @@ double KindsFactor(int16_t typeMask) {
         if (typeMask & (1 << t)) ++kinds;
     if ((typeMask & (1 << trooptype::kMilitia)) && !(typeMask & (1 << trooptype::kFoot))) ++kinds;
     switch (kinds) {
-        case 2: return 1.2;
-        case 3: return 1.5;
-        case 4: return 2.0;
-        default: return 1.0;
+        case 2:
+            return 1.2;
+        case 3:
+            return 1.5;
+        case 4:
+            return 2.0;
+        default:
+            return 1.0;
     }
 }
 
@@ -107,7 +124,8 @@ double DiceFactor(int sum) {
 
 // Both are in key order, so that draws and report lines come out the same way every time.
 constexpr const char* kBlockedOnHex =
-    "SELECT * FROM Unit  WHERE X = ? AND Y = ? AND Blocked = TRUE  AND Number > 0 ORDER BY KingdomKey, UnitKey";
+    "SELECT * FROM Unit  WHERE X = ? AND Y = ? AND Blocked = TRUE  AND Number > 0 ORDER BY KingdomKey, "
+    "UnitKey";
 constexpr const char* kAllBlockedOnHex =
     "SELECT * FROM Unit  WHERE X = ? AND Y = ? AND Blocked = TRUE  ORDER BY KingdomKey, UnitKey";
 
@@ -145,13 +163,13 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
 
                 double m = 1.0;
                 Rows riders = e.db.Query(
-                    "SELECT * FROM Character WHERE AttachedTo = ? AND Health <= ? ORDER BY CharacterKey", unitKey,
-                    e.MaxWounds);
+                    "SELECT * FROM Character WHERE AttachedTo = ? AND Health <= ? ORDER BY CharacterKey",
+                    unitKey, e.MaxWounds);
                 for (const auto& c : riders) {
                     const auto type = static_cast<int16_t>(c.Int("Type"));
                     const bool battleMagic = (c.Int("Spell") & kBattleMagicBit) != 0;
-                    const bool enemy =
-                        e.m_oEncounter.EncounterReaction(c.Int32("KingdomKey"), kingdom) >= reaction::kEnemies;
+                    const bool enemy = e.m_oEncounter.EncounterReaction(c.Int32("KingdomKey"), kingdom) >=
+                                       reaction::kEnemies;
                     m *= RiderFactor(type, battleMagic, enemy, troopType);
                     if (enemy) {
                         WriteReport(e, troop::kCharacter, c.Int32("CharacterKey"),
@@ -214,8 +232,10 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
             Rows sideUnits;
             int64_t n = 0;
             e.Trap(kProc, [&] {
-                const char* where = " WHERE X = ? AND Y = ? AND Blocked = TRUE  And KingdomKey  = ? AND Number > 0";
-                n = e.db.Scalar(std::string("SELECT COUNT(*) FROM Unit ") + where, x, y, side.KingdomKey).AsInt();
+                const char* where =
+                    " WHERE X = ? AND Y = ? AND Blocked = TRUE  And KingdomKey  = ? AND Number > 0";
+                n = e.db.Scalar(std::string("SELECT COUNT(*) FROM Unit ") + where, x, y, side.KingdomKey)
+                        .AsInt();
                 sideUnits = e.db.Query(std::string("SELECT * FROM Unit ") + where + " ORDER BY UnitKey", x, y,
                                        side.KingdomKey);
             });
@@ -225,9 +245,11 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     const int32_t kingdom = unit.Int32("KingdomKey");
                     const auto troopType = static_cast<int16_t>(unit.Int("TroopType"));
                     auto hasOwn = [&](int16_t type) {
-                        return e.db.QueryRow("SELECT * FROM Character WHERE KingdomKey = ? AND AttachedTo = ? AND "
-                                             "Type = ? AND Health <= ? ORDER BY CharacterKey",
-                                             kingdom, unitKey, type, e.MaxWounds)
+                        return e.db
+                            .QueryRow(
+                                "SELECT * FROM Character WHERE KingdomKey = ? AND AttachedTo = ? AND "
+                                "Type = ? AND Health <= ? ORDER BY CharacterKey",
+                                kingdom, unitKey, type, e.MaxWounds)
                             .has_value();
                     };
                     double m = hasOwn(charactertype::kLeader) ? 0.6 : 1.0;
@@ -238,7 +260,8 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                         kingdom, unitKey, charactertype::kMage, e.MaxWounds);
                     if (mage && (mage->Int("Spell") & kBattleMagicBit)) m *= 0.5;
 
-                    if (unit.Int("Order1") == unitorder::kEntrench || unit.Int("Order2") == unitorder::kEntrench)
+                    if (unit.Int("Order1") == unitorder::kEntrench ||
+                        unit.Int("Order2") == unitorder::kEntrench)
                         m *= EntrenchFactor(troopType);
                     m *= std::pow(0.95, side.UnitCount - 1);
                     if (e.m_oRace.HomeTerrain(terrain, unit.Int32("RaceKey")))
@@ -254,9 +277,10 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     if (number < 0) {
                         e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", unitKey);
                     } else {
-                        e.db.Exec("UPDATE Unit SET Number = ?, Attack = Attack + 2, Defence = Defence + 2 WHERE "
-                                  "UnitKey = ?",
-                                  number, unitKey);
+                        e.db.Exec(
+                            "UPDATE Unit SET Number = ?, Attack = Attack + 2, Defence = Defence + 2 WHERE "
+                            "UnitKey = ?",
+                            number, unitKey);
                     }
                 });
             }
@@ -283,7 +307,8 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                 const int32_t unitKey = unit.Int32("UnitKey");
                 const int64_t number = unit.Int("Number");
                 Rows riders = e.db.Query(
-                    "SELECT CharacterKey, Health FROM Character WHERE AttachedTo = ? AND Health <= ? ORDER BY "
+                    "SELECT CharacterKey, Health FROM Character WHERE AttachedTo = ? AND Health <= ? ORDER "
+                    "BY "
                     "CharacterKey",
                     unitKey, e.MaxWounds);
                 for (const auto& c : riders) {
@@ -298,9 +323,10 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                             // The words of a mortal wound follow the standard three wounds, whatever the
                             // game's limit.
                             WriteReport(e, troop::kCharacter, key,
-                                        health > 3 ? "I have been mortally wounded in the battle, I don't think I "
-                                                     "will make it."
-                                                   : "I have been wounded in the battle.");
+                                        health > 3
+                                            ? "I have been mortally wounded in the battle, I don't think I "
+                                              "will make it."
+                                            : "I have been wounded in the battle.");
                         }
                     });
                 }
@@ -312,8 +338,8 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
         for (const auto& side : sides) {
             Rows present;
             e.Trap(kProc, [&] {
-                present = e.db.Query("SELECT * FROM Unit  WHERE X = ? AND Y = ? AND Blocked = TRUE  ORDER BY UnitKey",
-                                     x, y);
+                present = e.db.Query(
+                    "SELECT * FROM Unit  WHERE X = ? AND Y = ? AND Blocked = TRUE  ORDER BY UnitKey", x, y);
             });
             for (const auto& unit : present) {
                 e.Trap(kProc, [&] {
@@ -321,12 +347,14 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     if (unit.Int32("KingdomKey") != side.KingdomKey)
                         RecordSighting(e, target::kUnit, unitKey, side.KingdomKey, x, y);
                     Rows riders = e.db.Query(
-                        "SELECT CharacterKey FROM Character WHERE AttachedTo = ? AND KingdomKey <> ? ORDER BY "
+                        "SELECT CharacterKey FROM Character WHERE AttachedTo = ? AND KingdomKey <> ? ORDER "
+                        "BY "
                         "CharacterKey",
                         unitKey, side.KingdomKey);
                     for (const auto& c : riders)
                         e.Trap(kProc, [&] {
-                            RecordSighting(e, target::kCharacter, c.Int32("CharacterKey"), side.KingdomKey, x, y);
+                            RecordSighting(e, target::kCharacter, c.Int32("CharacterKey"), side.KingdomKey, x,
+                                           y);
                         });
                 });
             }
@@ -346,7 +374,8 @@ void CombatPhase(Engine& e) {
             const auto y = static_cast<int16_t>(unit.Int("Y"));
             if (battles.empty() || battles.back().x != x || battles.back().y != y) battles.push_back({x, y});
         }
-        for (size_t i = 0; i < battles.size(); ++i) ResolveBattle(e, battles, static_cast<int16_t>(i));
+        for (size_t i = 0; i < battles.size(); ++i)
+            ResolveBattle(e, battles, static_cast<int16_t>(i));
     });
 }
 

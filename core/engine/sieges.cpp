@@ -81,27 +81,30 @@ void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
     e.Trap("laySeige", [&] {
         std::array<bool, 6> hostile{};
         const auto ring = Ring(x, y);
-        for (size_t i = 0; i < ring.size(); ++i) hostile[i] = hexHostile(e, ring[i][0], ring[i][1], kingdomKey);
+        for (size_t i = 0; i < ring.size(); ++i)
+            hostile[i] = hexHostile(e, ring[i][0], ring[i][1], kingdomKey);
 
         const auto factor = SiegeFactor(OpennessScore(hostile));
         if (!factor) return;
         const double f = *factor;
 
-        Rows garrison = e.db.Query("SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey", x, y);
+        Rows garrison =
+            e.db.Query("SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey", x, y);
         for (const auto& unit : garrison) {
             e.Trap("laySeige", [&] {
                 // Militia are at home and lose half as many.
                 const double share = unit.Int("TroopType") == trooptype::kMilitia ? (1 + f) / 2 : f;
-                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit.Dbl("Number") * share),
-                          unit.Int("UnitKey"));
-                WriteReport(e, troop::kUnit, unit.Int32("UnitKey"),
-                            "We are under seige. Supplies are short and morale is low, some of our number have "
-                            "deserted or fallen under the seige.");
+                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
+                          RoundToInt32(unit.Dbl("Number") * share), unit.Int("UnitKey"));
+                WriteReport(
+                    e, troop::kUnit, unit.Int32("UnitKey"),
+                    "We are under seige. Supplies are short and morale is low, some of our number have "
+                    "deserted or fallen under the seige.");
             });
         }
-        WriteSystemReport(e, kingdomKey,
-                          "Our troops in the city at " + std::to_string(x) + "," + std::to_string(y) +
-                              " are under seige.");
+        WriteSystemReport(
+            e, kingdomKey,
+            "Our troops in the city at " + std::to_string(x) + "," + std::to_string(y) + " are under seige.");
     });
 }
 
@@ -114,12 +117,14 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
         if (loser->Int("ThroneX") != x || loser->Int("ThroneY") != y) return;
 
         auto court = e.db.QueryRow(
-            "SELECT * FROM Location WHERE KingdomKey = ? AND Terrain = ? AND NOT (X = ? AND Y = ?) ORDER BY rowid",
+            "SELECT * FROM Location WHERE KingdomKey = ? AND Terrain = ? AND NOT (X = ? AND Y = ?) ORDER BY "
+            "rowid",
             kingdomKey, terrain::kCity, x, y);
         if (!court) {
-            WriteSystemReport(e, kingdomKey,
-                              "Our capitol has fallen, we have lost all cities. Those around you blame you for this "
-                              "tragedy. Fearing for your life you flee the realm never to return. You have lost!");
+            WriteSystemReport(
+                e, kingdomKey,
+                "Our capitol has fallen, we have lost all cities. Those around you blame you for this "
+                "tragedy. Fearing for your life you flee the realm never to return. You have lost!");
         } else {
             e.db.Exec(
                 "UPDATE Kingdom SET ThroneX = ?, ThroneY = ?, Power = ?, Gold = ?, Development = 0, "
@@ -127,17 +132,19 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
                 "Military = CASE WHEN Military > 0 THEN Military - 1 ELSE Military END, "
                 "Economy = CASE WHEN Economy > 0 THEN Economy - 1 ELSE Economy END, "
                 "Religion = CASE WHEN Religion > 0 THEN Religion - 1 ELSE Religion END WHERE KingdomKey = ?",
-                court->Int("X"), court->Int("Y"), RoundToInt32(power * 0.9), RoundToInt32(gold * 0.1), kingdomKey);
-            WriteSystemReport(e, kingdomKey,
-                              "Our capitol has fallen, we have moved court. We managed to escape with some gold but "
-                              "this was a bad day in our history.");
+                court->Int("X"), court->Int("Y"), RoundToInt32(power * 0.9), RoundToInt32(gold * 0.1),
+                kingdomKey);
+            WriteSystemReport(
+                e, kingdomKey,
+                "Our capitol has fallen, we have moved court. We managed to escape with some gold but "
+                "this was a bad day in our history.");
         }
 
         auto conqueror = e.db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", newKingdomKey);
         if (!conqueror) return;
         e.db.Exec("UPDATE Kingdom SET Power = ?, Gold = ? WHERE KingdomKey = ?",
-                  RoundToInt32(conqueror->Dbl("Power") + power * 0.1), RoundToInt32(conqueror->Dbl("Gold") + gold * 0.9),
-                  newKingdomKey);
+                  RoundToInt32(conqueror->Dbl("Power") + power * 0.1),
+                  RoundToInt32(conqueror->Dbl("Gold") + gold * 0.9), newKingdomKey);
         WriteSystemReport(e, newKingdomKey,
                           "The enemy's capitol has fallen, we have ransacked the palace and recovered " +
                               std::to_string(RoundToInt32(gold * 0.9)) +
@@ -154,11 +161,13 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
                                static_cast<int16_t>(unit.Int("X")), static_cast<int16_t>(unit.Int("Y")));
             });
         }
-        Rows characters = e.db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdomKey);
+        Rows characters =
+            e.db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdomKey);
         for (const auto& character : characters) {
             e.Trap("CityFallen", [&] {
                 RecordSighting(e, target::kCharacter, character.Int32("CharacterKey"), newKingdomKey,
-                               static_cast<int16_t>(character.Int("X")), static_cast<int16_t>(character.Int("Y")));
+                               static_cast<int16_t>(character.Int("X")),
+                               static_cast<int16_t>(character.Int("Y")));
             });
         }
     });

@@ -25,7 +25,7 @@ constexpr double kDiceB = 0.5;
 // A 3 x 3 map of Plain with three kingdoms; races 1 (Men) and 2 (Orcs) live in the mountains, race 3
 // (Elves) on the plain. Units stand on (1, 1) and are blocked unless told otherwise.
 class Battlefield {
-public:
+  public:
     Battlefield() {
         g.AddGame(3, 3);
         g.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Alpha"}});
@@ -45,22 +45,35 @@ public:
     }
 
     void AddUnit(int key, int kingdom, int number, const Fields& extra = {}) {
-        Fields f{{"UnitKey", key},      {"KingdomKey", kingdom}, {"RaceKey", kingdom == 2 ? 2 : 1},
-                 {"Name", "Unit " + std::to_string(key)},      {"Number", number},
-                 {"TroopType", trooptype::kFoot}, {"X", 1},   {"Y", 1},
-                 {"Blocked", true},  {"Attack", 1},           {"Defence", 1}};
+        Fields f{{"UnitKey", key},
+                 {"KingdomKey", kingdom},
+                 {"RaceKey", kingdom == 2 ? 2 : 1},
+                 {"Name", "Unit " + std::to_string(key)},
+                 {"Number", number},
+                 {"TroopType", trooptype::kFoot},
+                 {"X", 1},
+                 {"Y", 1},
+                 {"Blocked", true},
+                 {"Attack", 1},
+                 {"Defence", 1}};
         Merge(f, extra);
         g.Insert("Unit", f);
     }
     void AddCharacter(int key, int kingdom, int type, int attachedTo, const Fields& extra = {}) {
-        Fields f{{"CharacterKey", key}, {"KingdomKey", kingdom}, {"Name", "Hero " + std::to_string(key)},
-                 {"Type", type},        {"AttachedTo", attachedTo}, {"X", 1}, {"Y", 1}};
+        Fields f{{"CharacterKey", key},
+                 {"KingdomKey", kingdom},
+                 {"Name", "Hero " + std::to_string(key)},
+                 {"Type", type},
+                 {"AttachedTo", attachedTo},
+                 {"X", 1},
+                 {"Y", 1}};
         Merge(f, extra);
         g.Insert("Character", f);
     }
     void Dice(double r1, double r2) { g.random().Push({r1, r2}); }
     void NeutralDice(int sides) {
-        for (int i = 0; i < sides; ++i) Dice(kDiceA, kDiceB);
+        for (int i = 0; i < sides; ++i)
+            Dice(kDiceA, kDiceB);
     }
 
     // Runs the combat phase of Tuesday's second step.
@@ -77,17 +90,20 @@ public:
     int64_t Unit(int key, const char* column = "Number") {
         return g.db().Scalar(std::string("SELECT ") + column + " FROM Unit WHERE UnitKey = ?", key).AsInt();
     }
-    int64_t Health(int key) { return g.db().Scalar("SELECT Health FROM Character WHERE CharacterKey = ?", key).AsInt(); }
+    int64_t Health(int key) {
+        return g.db().Scalar("SELECT Health FROM Character WHERE CharacterKey = ?", key).AsInt();
+    }
     std::string Report(int troopType, int key) {
         return g.db()
-            .Scalar("SELECT Report FROM Report WHERE TroopType = ? AND TroopKey = ? AND TurnNumber = 1", troopType, key)
+            .Scalar("SELECT Report FROM Report WHERE TroopType = ? AND TroopKey = ? AND TurnNumber = 1",
+                    troopType, key)
             .AsText();
     }
 
     test::TempGame g;
     std::unique_ptr<Engine> e;
 
-private:
+  private:
     static void Merge(Fields& base, const Fields& extra) {
         for (const auto& [name, value] : extra) {
             bool replaced = false;
@@ -139,11 +155,27 @@ TEST(CombatPhaseTest, EvenFootUnitsWipeEachOtherOut) {
 TEST(CombatPhaseTest, ReportsTheBattleToEveryUnitAndRider) {
     Battlefield f;
     f.Enemies(1, 2);
-    f.g.Insert("Unit", {{"UnitKey", 1}, {"KingdomKey", 1}, {"RaceKey", 1}, {"Name", "First Foot"}, {"Number", 100},
-                        {"TroopType", trooptype::kFoot}, {"X", 1}, {"Y", 1}, {"Blocked", true}, {"Attack", 1},
+    f.g.Insert("Unit", {{"UnitKey", 1},
+                        {"KingdomKey", 1},
+                        {"RaceKey", 1},
+                        {"Name", "First Foot"},
+                        {"Number", 100},
+                        {"TroopType", trooptype::kFoot},
+                        {"X", 1},
+                        {"Y", 1},
+                        {"Blocked", true},
+                        {"Attack", 1},
                         {"Defence", 1}});
-    f.g.Insert("Unit", {{"UnitKey", 2}, {"KingdomKey", 2}, {"RaceKey", 2}, {"Name", "Raiders"}, {"Number", 50},
-                        {"TroopType", trooptype::kFoot}, {"X", 1}, {"Y", 1}, {"Blocked", true}, {"Attack", 1},
+    f.g.Insert("Unit", {{"UnitKey", 2},
+                        {"KingdomKey", 2},
+                        {"RaceKey", 2},
+                        {"Name", "Raiders"},
+                        {"Number", 50},
+                        {"TroopType", trooptype::kFoot},
+                        {"X", 1},
+                        {"Y", 1},
+                        {"Blocked", true},
+                        {"Attack", 1},
                         {"Defence", 1}});
     // Alpha's own leader lifts its strength and shields it; Beta's ranger in its ranks misleads it.
     f.AddCharacter(1, 1, charactertype::kLeader, 1, {{"Name", "Sir Bold"}, {"Health", 3}});
@@ -192,12 +224,15 @@ TEST(CombatPhaseTest, StrengthFactors) {
         int64_t beta;
     } cases[] = {
         {"plain foot at even dice", [](Battlefield&) {}, kDiceA, kDiceB, 9900},
-        {"friendly warrior", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kWarrior, 1); }, kDiceA, kDiceB,
-         9800},
+        {"friendly warrior", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kWarrior, 1); }, kDiceA,
+         kDiceB, 9800},
         {"mage with battle magic",
-         [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1, {{"Spell", 1}}); }, kDiceA, kDiceB, 9700},
-        {"mage without battle magic", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1); }, kDiceA,
-         kDiceB, 9870},
+         [](Battlefield& f) {
+             f.AddCharacter(1, 1, charactertype::kMage, 1, {{"Spell", 1}});
+         },
+         kDiceA, kDiceB, 9700},
+        {"mage without battle magic", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1); },
+         kDiceA, kDiceB, 9870},
         {"friendly ranger and leader",
          [](Battlefield& f) {
              f.AddCharacter(1, 1, charactertype::kRanger, 1);
@@ -205,10 +240,12 @@ TEST(CombatPhaseTest, StrengthFactors) {
          },
          kDiceA, kDiceB, 9790},
         {"dead hero does not ride",
-         [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kWarrior, 1, {{"Health", 4}}); }, kDiceA, kDiceB,
-         9900},
-        {"enemy ranger with foot", [](Battlefield& f) { f.AddCharacter(1, 2, charactertype::kRanger, 1); }, kDiceA,
-         kDiceB, 9980},
+         [](Battlefield& f) {
+             f.AddCharacter(1, 1, charactertype::kWarrior, 1, {{"Health", 4}});
+         },
+         kDiceA, kDiceB, 9900},
+        {"enemy ranger with foot", [](Battlefield& f) { f.AddCharacter(1, 2, charactertype::kRanger, 1); },
+         kDiceA, kDiceB, 9980},
         {"enemy ranger with militia",
          [](Battlefield& f) {
              f.g.db().Exec("UPDATE Unit SET TroopType = 0 WHERE UnitKey = 1");
@@ -221,16 +258,18 @@ TEST(CombatPhaseTest, StrengthFactors) {
              f.AddCharacter(2, 2, charactertype::kLeader, 1);
          },
          kDiceA, kDiceB, 9958},
-        {"enemy mages", [](Battlefield& f) {
+        {"enemy mages",
+         [](Battlefield& f) {
              f.AddCharacter(1, 2, charactertype::kMage, 1);
              f.AddCharacter(2, 2, charactertype::kMage, 1, {{"Spell", 1}});
          },
          kDiceA, kDiceB, 9968},  // 0.8 x 0.4
-        {"jinx", [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET Jinx = TRUE WHERE UnitKey = 1"); }, kDiceA,
-         kDiceB, 9950},
+        {"jinx", [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET Jinx = TRUE WHERE UnitKey = 1"); },
+         kDiceA, kDiceB, 9950},
         {"at most five times",
          [](Battlefield& f) {
-             for (int k = 1; k <= 3; ++k) f.AddCharacter(k, 1, charactertype::kWarrior, 1);
+             for (int k = 1; k <= 3; ++k)
+                 f.AddCharacter(k, 1, charactertype::kWarrior, 1);
              f.AddCharacter(4, 1, charactertype::kMage, 1, {{"Spell", 1}});
          },
          kDiceA, kDiceB, 9500},
@@ -240,11 +279,12 @@ TEST(CombatPhaseTest, StrengthFactors) {
              f.AddCharacter(1, 2, charactertype::kRanger, 1);
          },
          kDiceA, kDiceB, 9980},
-        {"home ground", [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET RaceKey = 3 WHERE UnitKey = 1"); }, kDiceA,
+        {"home ground",
+         [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET RaceKey = 3 WHERE UnitKey = 1"); }, kDiceA,
          kDiceB, 9850},
         {"military development",
-         [](Battlefield& f) { f.g.db().Exec("UPDATE Kingdom SET Military = 2 WHERE KingdomKey = 1"); }, kDiceA, kDiceB,
-         9500},
+         [](Battlefield& f) { f.g.db().Exec("UPDATE Kingdom SET Military = 2 WHERE KingdomKey = 1"); },
+         kDiceA, kDiceB, 9500},
         {"mounted in the woods",
          [](Battlefield& f) {
              f.g.SetHex(1, 1, {{"Terrain", terrain::kWoods}});
@@ -299,7 +339,8 @@ TEST(CombatPhaseTest, KindsOfTroopsAndNumbersOfUnits) {
         Battlefield f;
         f.Enemies(1, 2);
         int key = 10;
-        for (int type : c.types) f.AddUnit(key++, 1, 100, {{"TroopType", type}});
+        for (int type : c.types)
+            f.AddUnit(key++, 1, 100, {{"TroopType", type}});
         f.AddUnit(2, 2, 10000, {{"Attack", 0}});
         f.NeutralDice(2);
         f.Fight();
@@ -310,12 +351,14 @@ TEST(CombatPhaseTest, KindsOfTroopsAndNumbersOfUnits) {
 TEST(CombatPhaseTest, SixUnitsShareTheDamageAndEachLosesLess) {
     Battlefield f;
     f.Enemies(1, 2);
-    for (int key = 1; key <= 6; ++key) f.AddUnit(key, 1, 100);
+    for (int key = 1; key <= 6; ++key)
+        f.AddUnit(key, 1, 100);
     f.AddUnit(7, 2, 300, {{"Defence", 10}});
     f.NeutralDice(2);
     f.Fight();
     // 300 damage over six units, each x 0.95^5: 100 - 38.7.
-    for (int key = 1; key <= 6; ++key) EXPECT_EQ(f.Unit(key), 61) << key;
+    for (int key = 1; key <= 6; ++key)
+        EXPECT_EQ(f.Unit(key), 61) << key;
     EXPECT_EQ(f.Unit(7), 300 - 84);  // 600 x 1.4 over defence 10
 }
 
@@ -343,16 +386,24 @@ TEST(CombatPhaseTest, LossFactors) {
              f.AddCharacter(3, 1, charactertype::kMage, 1, {{"Spell", 1}});
          },
          775},  // 0.15 x 1.5
-        {"a mage without battle magic", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1); }, 0},
-        {"an enemy leader shields nobody", [](Battlefield& f) { f.AddCharacter(1, 2, charactertype::kLeader, 1); },
+        {"a mage without battle magic", [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kMage, 1); },
          0},
+        {"an enemy leader shields nobody",
+         [](Battlefield& f) { f.AddCharacter(1, 2, charactertype::kLeader, 1); }, 0},
         {"a dead leader shields nobody",
-         [](Battlefield& f) { f.AddCharacter(1, 1, charactertype::kLeader, 1, {{"Health", 4}}); }, 0},
+         [](Battlefield& f) {
+             f.AddCharacter(1, 1, charactertype::kLeader, 1, {{"Health", 4}});
+         },
+         0},
         {"entrenched foot",
          [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET Order2 = 12 WHERE UnitKey = 1"); }, 500},
         {"entrenched militia",
-         [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET Order1 = 12, TroopType = 0 WHERE UnitKey = 1"); }, 100},
-        {"home ground", [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET RaceKey = 3 WHERE UnitKey = 1"); }, 200},
+         [](Battlefield& f) {
+             f.g.db().Exec("UPDATE Unit SET Order1 = 12, TroopType = 0 WHERE UnitKey = 1");
+         },
+         100},
+        {"home ground",
+         [](Battlefield& f) { f.g.db().Exec("UPDATE Unit SET RaceKey = 3 WHERE UnitKey = 1"); }, 200},
         {"mounted on hills",
          [](Battlefield& f) {
              f.g.SetHex(1, 1, {{"Terrain", terrain::kHills}});
@@ -375,7 +426,8 @@ TEST(CombatPhaseTest, LossFactors) {
          800},
         {"military development",
          [](Battlefield& f) { f.g.db().Exec("UPDATE Kingdom SET Military = 1 WHERE KingdomKey = 1"); }, 667},
-        {"casualty rate 50", [](Battlefield& f) { SavePreference(f.g.session(), pref::kCasualtyRate, 50); }, 500},
+        {"casualty rate 50", [](Battlefield& f) { SavePreference(f.g.session(), pref::kCasualtyRate, 50); },
+         500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,11 +553,12 @@ TEST(CombatPhaseTest, EverySideSightsItsEnemies) {
     Engine& e = f.Fight();
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
     std::vector<std::string> seen;
-    for (const auto& row : f.g.db().Query(
-             "SELECT KingdomKey, TargetType, TargetKey, X, Y FROM Sighting ORDER BY KingdomKey, TargetType, TargetKey"))
-        seen.push_back(row.Text("KingdomKey") + ":" + row.Text("TargetType") + ":" + row.Text("TargetKey") + "@" +
-                       row.Text("X") + "," + row.Text("Y"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1:0:2@1,1", "1:1:2@1,1", "1:1:3@1,1", "2:0:1@1,1", "2:1:1@1,1"}));
+    for (const auto& row : f.g.db().Query("SELECT KingdomKey, TargetType, TargetKey, X, Y FROM Sighting "
+                                          "ORDER BY KingdomKey, TargetType, TargetKey"))
+        seen.push_back(row.Text("KingdomKey") + ":" + row.Text("TargetType") + ":" + row.Text("TargetKey") +
+                       "@" + row.Text("X") + "," + row.Text("Y"));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"1:0:2@1,1", "1:1:2@1,1", "1:1:3@1,1", "2:0:1@1,1", "2:1:1@1,1"}));
 }
 
 }  // namespace

@@ -16,24 +16,31 @@ namespace {
 
 // A 5 x 5 map of Plain owned by nobody; Alpha (1) and Beta (2) are enemies.
 class Realm {
-public:
+  public:
     Realm() {
         g.AddGame(5, 5);
         g.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Alpha"}});
         g.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Beta"}});
         for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}})
-            g.Insert("KingdomEncounter", {{"KingdomKey", a}, {"EncounteredKey", b}, {"Response", reaction::kEnemies}});
+            g.Insert("KingdomEncounter",
+                     {{"KingdomKey", a}, {"EncounteredKey", b}, {"Response", reaction::kEnemies}});
     }
 
-    void City(int x, int y, int owner) { g.SetHex(x, y, {{"Terrain", terrain::kCity}, {"KingdomKey", owner}}); }
+    void City(int x, int y, int owner) {
+        g.SetHex(x, y, {{"Terrain", terrain::kCity}, {"KingdomKey", owner}});
+    }
     // Beta holds the hex with troops: it is hostile to Alpha.
     void Hold(int x, int y) {
         g.SetHex(x, y, {{"KingdomKey", 2}});
         AddUnit(nextKey_++, 2, 10, x, y);
     }
     void AddUnit(int key, int kingdom, int number, int x, int y, int troopType = trooptype::kFoot) {
-        g.Insert("Unit", {{"UnitKey", key}, {"KingdomKey", kingdom}, {"Number", number}, {"TroopType", troopType},
-                          {"X", x}, {"Y", y}});
+        g.Insert("Unit", {{"UnitKey", key},
+                          {"KingdomKey", kingdom},
+                          {"Number", number},
+                          {"TroopType", troopType},
+                          {"X", x},
+                          {"Y", y}});
     }
 
     Engine& Start() {
@@ -44,29 +51,36 @@ public:
         return *e;
     }
 
-    int64_t Number(int key) { return g.db().Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt(); }
+    int64_t Number(int key) {
+        return g.db().Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt();
+    }
     std::string Report(int key) {
         return g.db().Scalar("SELECT Report FROM Report WHERE TroopType = 0 AND TroopKey = ?", key).AsText();
     }
     std::string News(int kingdom) {
         return g.db()
-            .Scalar("SELECT Message FROM Message WHERE KingdomFromKey = 0 AND KingdomToKey = ? AND TurnNumber = 1",
-                    kingdom)
+            .Scalar(
+                "SELECT Message FROM Message WHERE KingdomFromKey = 0 AND KingdomToKey = ? AND TurnNumber = "
+                "1",
+                kingdom)
             .AsText();
     }
     int64_t Kingdom(int key, const char* column) {
-        return g.db().Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", key).AsInt();
+        return g.db()
+            .Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", key)
+            .AsInt();
     }
 
     test::TempGame g;
     std::unique_ptr<Engine> e;
 
-private:
+  private:
     int nextKey_ = 100;
 };
 
 const char* kUnderSiege =
-    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen under the "
+    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen "
+    "under the "
     "seige.";
 
 // A garrison of 1000 foot keeps 1000 x the siege factor; the factor follows from how open the ring of
@@ -99,8 +113,10 @@ TEST(laySeigeTest, GarrisonShrinksWithTheOpennessOfTheRing) {
         SCOPED_TRACE(c.name);
         Realm r;
         r.City(c.city.first, c.city.second, 1);
-        for (int i : c.hostile) r.Hold(ring[i - 1].first, ring[i - 1].second);
-        for (auto [x, y] : c.holds) r.Hold(x, y);
+        for (int i : c.hostile)
+            r.Hold(ring[i - 1].first, ring[i - 1].second);
+        for (auto [x, y] : c.holds)
+            r.Hold(x, y);
         r.AddUnit(1, 1, 1000, c.city.first, c.city.second);
         Engine& e = r.Start();
         laySeige(e, static_cast<int16_t>(c.city.first), static_cast<int16_t>(c.city.second), 1);
@@ -119,11 +135,12 @@ TEST(laySeigeTest, GarrisonShrinksWithTheOpennessOfTheRing) {
 TEST(seigeTest, BesiegesEveryOwnedCityAndSparesMilitiaHalf) {
     Realm r;
     r.City(2, 2, 1);
-    for (auto [x, y] : {std::pair{2, 1}, {3, 2}, {2, 3}, {1, 3}, {1, 2}, {1, 1}}) r.Hold(x, y);
+    for (auto [x, y] : {std::pair{2, 1}, {3, 2}, {2, 3}, {1, 3}, {1, 2}, {1, 1}})
+        r.Hold(x, y);
     r.AddUnit(1, 1, 100, 2, 2, trooptype::kFoot);
     r.AddUnit(2, 1, 100, 2, 2, trooptype::kMilitia);
     r.AddUnit(3, 2, 7, 2, 2, trooptype::kMounted);  // 3.5 rounds to even
-    r.AddUnit(4, 1, 0, 2, 2);                         // empty: not reported
+    r.AddUnit(4, 1, 0, 2, 2);                       // empty: not reported
     // An encircled city of nobody's.
     r.City(0, 4, 0);
     r.Hold(0, 3);
@@ -146,12 +163,14 @@ TEST(seigeTest, BesiegesEveryOwnedCityAndSparesMilitiaHalf) {
 
 // Alpha's capital at (2, 0) falls to Beta; Alpha's other city stands in the same column.
 class CityFallenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         r.g.db().Exec(
-            "UPDATE Kingdom SET ThroneX = 2, ThroneY = 0, Gold = 1005, Power = 505, Development = 6, Government = 2, "
+            "UPDATE Kingdom SET ThroneX = 2, ThroneY = 0, Gold = 1005, Power = 505, Development = 6, "
+            "Government = 2, "
             "Military = 0, Economy = 1, Religion = 5 WHERE KingdomKey = 1");
-        r.g.db().Exec("UPDATE Kingdom SET ThroneX = 4, ThroneY = 4, Gold = 100, Power = 50 WHERE KingdomKey = 2");
+        r.g.db().Exec(
+            "UPDATE Kingdom SET ThroneX = 4, ThroneY = 4, Gold = 100, Power = 50 WHERE KingdomKey = 2");
         r.City(2, 0, 2);  // already in Beta's hands
         r.City(4, 4, 2);
         r.g.Insert("Influence", {{"InfluenceKey", 1}, {"KingdomKey", 1}, {"ZoneKey", 1}, {"Influence", 10}});
@@ -165,8 +184,8 @@ protected:
     }
     std::vector<std::string> BetaSightings() {
         std::vector<std::string> seen;
-        for (const auto& row : r.g.db().Query(
-                 "SELECT TargetType, TargetKey, X, Y FROM Sighting WHERE KingdomKey = 2 ORDER BY TargetType, TargetKey"))
+        for (const auto& row : r.g.db().Query("SELECT TargetType, TargetKey, X, Y FROM Sighting WHERE "
+                                              "KingdomKey = 2 ORDER BY TargetType, TargetKey"))
             seen.push_back(row.Text("TargetType") + ":" + row.Text("TargetKey") + "@" + row.Text("X") + "," +
                            row.Text("Y"));
         return seen;
@@ -175,7 +194,8 @@ protected:
 };
 
 const char* kRansacked =
-    "The enemy's capitol has fallen, we have ransacked the palace and recovered 904 gold. We have also discovered "
+    "The enemy's capitol has fallen, we have ransacked the palace and recovered 904 gold. We have also "
+    "discovered "
     "military reports.";
 
 TEST_F(CityFallenTest, CourtMovesToTheNextCityAndTheConquerorRansacksThePalace) {
@@ -193,9 +213,10 @@ TEST_F(CityFallenTest, CourtMovesToTheNextCityAndTheConquerorRansacksThePalace) 
     EXPECT_EQ(r.Kingdom(1, "Military"), 0);
     EXPECT_EQ(r.Kingdom(1, "Economy"), 0);
     EXPECT_EQ(r.Kingdom(1, "Religion"), 4);
-    EXPECT_EQ(r.News(1),
-              "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad "
-              "day in our history.");
+    EXPECT_EQ(
+        r.News(1),
+        "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad "
+        "day in our history.");
 
     EXPECT_EQ(r.Kingdom(2, "Gold"), 100 + 904);  // 904.5 to even
     EXPECT_EQ(r.Kingdom(2, "Power"), 100);       // 100.5 to even
@@ -210,7 +231,8 @@ TEST_F(CityFallenTest, WithNoCityLeftTheRulerFleesAndKeepsTheTreasury) {
     CityFallen(e, 1, 2, 2, 0);
 
     EXPECT_EQ(r.News(1),
-              "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. Fearing "
+              "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. "
+              "Fearing "
               "for your life you flee the realm never to return. You have lost!");
     EXPECT_EQ(r.Kingdom(1, "Gold"), 1005);
     EXPECT_EQ(r.Kingdom(1, "Power"), 505);
