@@ -221,6 +221,26 @@ TEST_F(AttachmentTest, CarryingDependsOnTroopTypesAndExactNumbers) {
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
+TEST_F(AttachmentTest, AnObserverSeesWhatAForeignUnitCarriesAndEveryOtherCarriedCharacter) {
+    AddUnit(1, 0);
+    AddUnit(2, 1);
+    AddUnit(3, 1);
+    AddUnit(4, 1, {{"KingdomKey", 2}});  // the observer's own: neither seen nor searched
+    AddUnit(6, 4);
+    AddCharacter(5, 1);
+    AddCharacter(7, 2);
+    g.random().Push({0.49, 0.5});  // character 7 (carried by unit 2) first, then character 5
+    SightAttachedTroops(e, 1, 2, 3, 4);
+    std::vector<std::string> seen;
+    for (const auto& s : g.db().Query("SELECT * FROM Sighting ORDER BY TargetType, TargetKey"))
+        seen.push_back(s.Text("TargetType") + ":" + s.Text("TargetKey") + "@" + s.Text("X") + "," +
+                       s.Text("Y") + " by " + s.Text("KingdomKey"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:2@3,4 by 2", "0:3@3,4 by 2", "1:7@3,4 by 2"}));
+    EXPECT_EQ(g.random().Remaining(), 0u);
+    EXPECT_EQ(g.random().Overrun(), 0);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
 // Loops cannot be made by orders, only by editing the database; they must not hang a turn.
 TEST_F(AttachmentTest, ALoopingChainIsLoggedAndLeftByEveryWalk) {
     AddUnit(1, 2);
@@ -240,6 +260,12 @@ TEST_F(AttachmentTest, ALoopingChainIsLoggedAndLeftByEveryWalk) {
 
     EXPECT_FALSE(cyclicCheck(e, 4, 1));
     EXPECT_EQ(e.log.ErrorLogText(), "cyclicCheck : [3999] Attachment chain loops back on itself.\r\n");
+    e.log.ClearErrorLog();
+
+    SightAttachedTroops(e, 1, 9, 0, 0);
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Sighting").AsInt(), 1);  // unit 2
+    EXPECT_EQ(e.log.ErrorLogText(),
+              "SightAttachedTroops : [3999] Attachment chain loops back on itself.\r\n");
     e.log.ClearErrorLog();
 
     // Units 1, 2 and 3 all sit on loops; unit 4 is free and not looked at.
