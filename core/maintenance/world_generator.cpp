@@ -607,7 +607,7 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
             InitialiseAdjudication(e);
             e.CurrentTurn = 1;
             Db::Savepoint transaction(session.db());
-            for (int32_t kingdom : world.Kingdoms()) DoProductionUnitActivate(e, kingdom, 0, 0);
+            for (int32_t kingdom : world.Kingdoms()) DoProductionUnitActivate(e, kingdom);
             transaction.Commit();
             if (e.log.ErrorCount() > 0) throw RuntimeFault(fault::kInvalidCall, e.log.ErrorLogText());
         }
