@@ -607,7 +607,15 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
             InitialiseAdjudication(e);
             e.CurrentTurn = 1;
             Db::Savepoint transaction(session.db());
-            for (int32_t kingdom : world.Kingdoms()) DoProductionUnitActivate(e, kingdom);
+            // The game master presses "Produce Units" for each kingdom until it has a few troops to start
+            // with: one production raises a unit in a zone with a small chance only.
+            for (int32_t kingdom : world.Kingdoms()) {
+                for (int round = 0; round < 60; ++round) {
+                    if (session.db().Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ?", kingdom).AsInt() >= 3)
+                        break;
+                    DoProductionUnitActivate(e, kingdom);
+                }
+            }
             transaction.Commit();
             if (e.log.ErrorCount() > 0) throw RuntimeFault(fault::kInvalidCall, e.log.ErrorLogText());
         }
