@@ -26,7 +26,9 @@ constexpr int32_t kAnarchy = -1;
 // Hexes are visited row by row, left to right.
 constexpr const char* kZoneHexes = "SELECT * FROM Location WHERE ZoneKey = ? ORDER BY Y, X";
 
-bool Hostile(int16_t reaction) { return reaction > reaction::kNeutral; }
+bool Hostile(int16_t reaction) {
+    return reaction > reaction::kNeutral;
+}
 
 std::optional<Row> ReadKingdom(Db& db, int64_t key) {
     return db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", key);
@@ -40,9 +42,10 @@ struct Envoys {
 
 Envoys CharactersInZone(Db& db, int64_t kingdomKey, int64_t zoneKey) {
     Envoys envoys;
-    Rows rows = db.Query("SELECT Type FROM Character WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
-                         "Location.ZoneKey = ? AND Location.X = Character.X AND Location.Y = Character.Y)",
-                         kingdomKey, zoneKey);
+    Rows rows = db.Query(
+        "SELECT Type FROM Character WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
+        "Location.ZoneKey = ? AND Location.X = Character.X AND Location.Y = Character.Y)",
+        kingdomKey, zoneKey);
     for (const auto& row : rows) {
         if (row.Int("Type") == charactertype::kLeader) {
             envoys.weight += 5;
@@ -56,9 +59,10 @@ Envoys CharactersInZone(Db& db, int64_t kingdomKey, int64_t zoneKey) {
 
 int64_t UnitsInZone(Db& db, int64_t kingdomKey, int64_t zoneKey) {
     return db
-        .Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
-                "Location.ZoneKey = ? AND Location.X = Unit.X AND Location.Y = Unit.Y)",
-                kingdomKey, zoneKey)
+        .Scalar(
+            "SELECT COUNT(*) FROM Unit WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
+            "Location.ZoneKey = ? AND Location.X = Unit.X AND Location.Y = Unit.Y)",
+            kingdomKey, zoneKey)
         .AsInt();
 }
 
@@ -143,26 +147,30 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
     if (v < 0) v = 0;
 
     bool hostileToRuler = Hostile(e.m_oEncounter.EncounterReaction(I, O));
-    double hexes = hostileToRuler ? e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey <> ?",
-                                                zoneKey, influencer)
-                                        .AsDouble()
-                                  : e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
+    double hexes = hostileToRuler
+                       ? e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey <> ?",
+                                     zoneKey, influencer)
+                             .AsDouble()
+                       : e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
     if (hexes < 1) hexes = 1;
 
     // A city takes a hundredth of the points, and gold sent to another kingdom's capital is a gift to it
     // unless the giver is its enemy.
-    auto city = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND Terrain = 22 ORDER BY Y, X", zoneKey);
+    auto city =
+        e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND Terrain = 22 ORDER BY Y, X", zoneKey);
     if (city) {
-        auto capital = e.db.QueryRow("SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND "
-                                     "KingdomKey <> ? ORDER BY KingdomKey",
-                                     city->Int("X"), city->Int("Y"), influencer);
+        auto capital = e.db.QueryRow(
+            "SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND "
+            "KingdomKey <> ? ORDER BY KingdomKey",
+            city->Int("X"), city->Int("Y"), influencer);
         if (capital) {
             int64_t receiver = capital->Int("KingdomKey");
             if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
-                e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?", influence.Int("Influence"),
-                          receiver);
+                e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?",
+                          influence.Int("Influence"), receiver);
                 WriteSystemReport(e, static_cast<int32_t>(receiver),
-                                  "The kingdom of " + KingdomName(e.db, I) + " has very generously sent us a gift of " +
+                                  "The kingdom of " + KingdomName(e.db, I) +
+                                      " has very generously sent us a gift of " +
                                       std::to_string(influence.Int("Influence")) + " Gold.");
             }
             v = 0;
@@ -174,7 +182,8 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
     auto influencerRow = ReadKingdom(e.db, influencer);
     double influencerGovernment = influencerRow ? influencerRow->Dbl("Government") : 0;
     if (!envoys.leader) {
-        auto centre = e.db.QueryRow("SELECT AVG(X) AS AX, AVG(Y) AS AY FROM Location WHERE ZoneKey = ?", zoneKey);
+        auto centre =
+            e.db.QueryRow("SELECT AVG(X) AS AX, AVG(Y) AS AY FROM Location WHERE ZoneKey = ?", zoneKey);
         double throneX = influencerRow ? influencerRow->Dbl("ThroneX") : 0;
         double throneY = influencerRow ? influencerRow->Dbl("ThroneY") : 0;
         double distance = RoundHalfEven(
@@ -200,9 +209,15 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
         scale = AlignedScale(influencerAlignment, rulerAlignment, hostileToRuler);
     }
     switch (scale) {
-        case Scale::Owner: owner += v; break;
-        case Scale::Challenge: challenger += v * (1 - rulerGovernment / 20); break;
-        case Scale::ChallengeUnchecked: challenger += v; break;
+        case Scale::Owner:
+            owner += v;
+            break;
+        case Scale::Challenge:
+            challenger += v * (1 - rulerGovernment / 20);
+            break;
+        case Scale::ChallengeUnchecked:
+            challenger += v;
+            break;
     }
 
     if (influencer == ruler) challenger = MaxValue(challenger - v / 2, 0);
@@ -215,8 +230,8 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
         owner = MaxValue(owner - (challenger - 100), 0);
         challenger = 100;
     }
-    e.db.Exec("UPDATE Zone SET InfluenceOwner = ?, InfluenceChallenger = ? WHERE ZoneKey = ?", RoundToInt32(owner),
-              RoundToInt32(challenger), zoneKey);
+    e.db.Exec("UPDATE Zone SET InfluenceOwner = ?, InfluenceChallenger = ? WHERE ZoneKey = ?",
+              RoundToInt32(owner), RoundToInt32(challenger), zoneKey);
 }
 
 // Stage B: a challenged zone goes to the richest influencer fit to take it, or into anarchy.
@@ -228,15 +243,17 @@ void Coup(Engine& e, const Row& zone) {
     if (formerRow) formerAlignment = formerRow->Int("Alignment");
 
     int64_t taker = kAnarchy;
-    Rows bids = e.db.Query("SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
-                           "Influence DESC, InfluenceKey",
-                           zoneKey);
+    Rows bids = e.db.Query(
+        "SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
+        "Influence DESC, InfluenceKey",
+        zoneKey);
     for (const auto& bid : bids) {
         int64_t candidate = bid.Int("KingdomKey");
         auto candidateRow = ReadKingdom(e.db, candidate);
         std::optional<int64_t> candidateAlignment;
         if (candidateRow) candidateAlignment = candidateRow->Int("Alignment");
-        bool opposed = !formerRow || (formerAlignment == alignment::kGood && candidateAlignment == alignment::kEvil) ||
+        bool opposed = !formerRow ||
+                       (formerAlignment == alignment::kGood && candidateAlignment == alignment::kEvil) ||
                        (formerAlignment == alignment::kEvil && candidateAlignment == alignment::kGood);
         if (opposed || Hostile(e.m_oEncounter.EncounterReaction(static_cast<int32_t>(candidate),
                                                                 static_cast<int32_t>(former)))) {
@@ -246,35 +263,40 @@ void Coup(Engine& e, const Row& zone) {
     }
 
     // The scales swap: the challengers now support the ruler, and the old support shrinks by a fifth.
-    e.db.Exec("UPDATE Zone SET KingdomKey = ?, InfluenceOwner = ?, InfluenceChallenger = bround(? * 0.8), UnitKey = 0, "
-              "MilitiaKey = 0 WHERE ZoneKey = ?",
-              taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
+    e.db.Exec(
+        "UPDATE Zone SET KingdomKey = ?, InfluenceOwner = ?, InfluenceChallenger = bround(? * 0.8), UnitKey "
+        "= 0, "
+        "MilitiaKey = 0 WHERE ZoneKey = ?",
+        taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
 
     std::string name = ZoneName(e.db, zone);
     if (taker != kAnarchy) {
         if (former < 1) {
-            WriteSystemReport(e, static_cast<int32_t>(taker),
-                              "There has been a political coup. we have gained control of  " + name + " from anarchy.");
+            WriteSystemReport(
+                e, static_cast<int32_t>(taker),
+                "There has been a political coup. we have gained control of  " + name + " from anarchy.");
         } else {
             WriteSystemReport(e, static_cast<int32_t>(former),
                               "There has been a political coup. we have lost control of  " + name + " to " +
                                   KingdomName(e.db, static_cast<int32_t>(taker)));
             WriteSystemReport(e, static_cast<int32_t>(taker),
-                              "There has been a political coup. we have gained control of  " + name + " from " +
-                                  KingdomName(e.db, static_cast<int32_t>(former)));
+                              "There has been a political coup. we have gained control of  " + name +
+                                  " from " + KingdomName(e.db, static_cast<int32_t>(former)));
         }
     } else if (former >= 1) {
-        WriteSystemReport(e, static_cast<int32_t>(former),
-                          "There has been a political coup. we have lost control of  " + name + " to anarchy.");
+        WriteSystemReport(
+            e, static_cast<int32_t>(former),
+            "There has been a political coup. we have lost control of  " + name + " to anarchy.");
     }
 
     // The land follows, except where troops at odds with the new ruler stand.
     Rows hexes = e.db.Query(kZoneHexes, zoneKey);
     for (const auto& hex : hexes) {
         bool held = false;
-        Rows occupiers = e.db.Query("SELECT DISTINCT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? "
-                                    "ORDER BY KingdomKey",
-                                    hex.Int("X"), hex.Int("Y"), taker);
+        Rows occupiers = e.db.Query(
+            "SELECT DISTINCT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? "
+            "ORDER BY KingdomKey",
+            hex.Int("X"), hex.Int("Y"), taker);
         for (const auto& occupier : occupiers) {
             auto other = static_cast<int32_t>(occupier.Int("KingdomKey"));
             auto N = static_cast<int32_t>(taker);
@@ -285,8 +307,8 @@ void Coup(Engine& e, const Row& zone) {
             }
         }
         if (!held)
-            e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", taker, hex.Int("X"),
-                      hex.Int("Y"));
+            e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", taker,
+                      hex.Int("X"), hex.Int("Y"));
     }
 }
 
@@ -299,19 +321,21 @@ void Consolidate(Engine& e, const Row& zone) {
     double p = (zone.Dbl("InfluenceOwner") - zone.Dbl("InfluenceChallenger") - 50) + 2 * government;
     if (!(p > e.Rnd() * 100)) return;
 
-    Rows hexes = e.db.Query("SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND Changed = FALSE "
-                            "ORDER BY Y, X",
-                            zone.Int("ZoneKey"), ruler);
+    Rows hexes = e.db.Query(
+        "SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND Changed = FALSE "
+        "ORDER BY Y, X",
+        zone.Int("ZoneKey"), ruler);
     for (const auto& hex : hexes) {
         if (!(p > e.Rnd() * 100)) continue;
-        auto occupier = e.db.QueryRow("SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND Number > 0 AND "
-                                      "KingdomKey <> ? ORDER BY UnitKey",
-                                      hex.Int("X"), hex.Int("Y"), ruler);
-        if (occupier && Hostile(e.m_oEncounter.EncounterReaction(static_cast<int32_t>(occupier->Int("KingdomKey")),
-                                                                 static_cast<int32_t>(ruler))))
+        auto occupier = e.db.QueryRow(
+            "SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND Number > 0 AND "
+            "KingdomKey <> ? ORDER BY UnitKey",
+            hex.Int("X"), hex.Int("Y"), ruler);
+        if (occupier && Hostile(e.m_oEncounter.EncounterReaction(
+                            static_cast<int32_t>(occupier->Int("KingdomKey")), static_cast<int32_t>(ruler))))
             continue;
-        e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler, hex.Int("X"),
-                  hex.Int("Y"));
+        e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler,
+                  hex.Int("X"), hex.Int("Y"));
     }
 }
 
@@ -325,26 +349,32 @@ void ApplyEspionage(Engine& e) {
             alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool();
             influences = e.db.Query("SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey");
         });
-        for (const auto& influence : influences) e.Trap(kProc, [&] { ApplyInfluence(e, influence, alignInfluence); });
+        for (const auto& influence : influences)
+            e.Trap(kProc, [&] { ApplyInfluence(e, influence, alignInfluence); });
 
         Rows challenged;
         e.Trap(kProc, [&] {
-            challenged = e.db.Query("SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND "
-                                    "InfluenceChallenger > 50 ORDER BY ZoneKey");
+            challenged = e.db.Query(
+                "SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND "
+                "InfluenceChallenger > 50 ORDER BY ZoneKey");
         });
-        for (const auto& zone : challenged) e.Trap(kProc, [&] { Coup(e, zone); });
+        for (const auto& zone : challenged)
+            e.Trap(kProc, [&] { Coup(e, zone); });
 
         e.Trap(kProc, [&] {
-            e.db.Exec("UPDATE Kingdom SET Gold = Gold - (SELECT COALESCE(SUM(Influence), 0) FROM Influence WHERE "
-                      "Influence.KingdomKey = Kingdom.KingdomKey)");
+            e.db.Exec(
+                "UPDATE Kingdom SET Gold = Gold - (SELECT COALESCE(SUM(Influence), 0) FROM Influence WHERE "
+                "Influence.KingdomKey = Kingdom.KingdomKey)");
             e.db.Exec("DELETE FROM Influence");
         });
 
         Rows secure;
         e.Trap(kProc, [&] {
-            secure = e.db.Query("SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey");
+            secure = e.db.Query(
+                "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey");
         });
-        for (const auto& zone : secure) e.Trap(kProc, [&] { Consolidate(e, zone); });
+        for (const auto& zone : secure)
+            e.Trap(kProc, [&] { Consolidate(e, zone); });
     });
 }
 

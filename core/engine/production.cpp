@@ -46,9 +46,11 @@ int16_t VolunteerType(int64_t t2) {
 // Whether any race of the alignment (or a neutral one) lives in a terrain class that a volunteer's draw can
 // name (-1 to 9). Without one the search for a volunteer's race could never end.
 bool AnyVolunteerRace(Db& db, int64_t alignment) {
-    return db.Scalar("SELECT COUNT(*) FROM Race WHERE (Alignment = ? OR Alignment = 1) AND (Terrain BETWEEN -1 AND 9 "
-                     "OR Habitat1 BETWEEN -1 AND 9 OR Habitat2 BETWEEN -1 AND 9)",
-                     alignment)
+    return db.Scalar(
+                 "SELECT COUNT(*) FROM Race WHERE (Alignment = ? OR Alignment = 1) AND (Terrain BETWEEN -1 "
+                 "AND 9 "
+                 "OR Habitat1 BETWEEN -1 AND 9 OR Habitat2 BETWEEN -1 AND 9)",
+                 alignment)
                .AsInt() > 0;
 }
 
@@ -70,24 +72,33 @@ void DoProductionPopulation(Engine& e) {
     // A ruler's influence lets the people of its own alignment thrive; a strong challenger thins them out.
     // Neutral rulers count on both sides. In lands without a ruler the majority grows at the minority's cost.
     static constexpr const char* kUpdates[] = {
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE InfluenceOwner > 60 AND "
+        "KingdomKey IN "
         "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE InfluenceChallenger > 60 AND "
+        "KingdomKey "
         "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE InfluenceOwner > 60 AND "
+        "KingdomKey IN "
         "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE InfluenceChallenger > 60 AND "
+        "KingdomKey "
         "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE KingdomKey < 1 AND PopulationEvil < "
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE KingdomKey < 1 AND "
+        "PopulationEvil < "
         "PopulationGood",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE KingdomKey < 1 AND PopulationEvil > "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE KingdomKey < 1 AND "
+        "PopulationEvil > "
         "PopulationGood",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE KingdomKey < 1 AND PopulationEvil > "
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE KingdomKey < 1 AND "
+        "PopulationEvil > "
         "PopulationGood",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE KingdomKey < 1 AND PopulationEvil < "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE KingdomKey < 1 AND "
+        "PopulationEvil < "
         "PopulationGood",
     };
-    for (const char* sql : kUpdates) e.Trap("DoProductionPopulation", [&] { e.db.Exec(sql); });
+    for (const char* sql : kUpdates)
+        e.Trap("DoProductionPopulation", [&] { e.db.Exec(sql); });
 }
 
 void DoProductionCharacter(Engine& e) {
@@ -101,14 +112,17 @@ void DoProductionCharacter(Engine& e) {
         e.Trap("DoProductionCharacter", [&] {
             int64_t key = kingdom.Int("KingdomKey");
             double cities =
-                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22", key).AsDouble();
+                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22", key)
+                    .AsDouble();
             double towns =
-                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1", key).AsDouble();
+                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1", key)
+                    .AsDouble();
             double chance = cities + towns / 10 + Divide(kingdom.Dbl("Power"), 500.0 * e.CurrentTurn) +
                             kingdom.Dbl("Religion") / 50;
 
             bool volunteered = false;
-            for (int32_t i = 0; i < tries && !volunteered; ++i) volunteered = chance > e.Rnd() * 100;
+            for (int32_t i = 0; i < tries && !volunteered; ++i)
+                volunteered = chance > e.Rnd() * 100;
             if (!volunteered) return;
 
             auto alignment = static_cast<int16_t>(kingdom.Int("Alignment"));
@@ -122,13 +136,16 @@ void DoProductionCharacter(Engine& e) {
             int16_t movement = CharacterMovementRate(e.db, type, race, CharacterBases::Production);
 
             int32_t characterKey = NextKey(e.db, keytype::kCharacter);
-            e.db.Exec("INSERT INTO Character (CharacterKey, Name, KingdomKey, RaceKey, Type, Movement, Health, Mana, "
-                      "Fly, X, Y, MoveMode, AttachedTo, Order1, Order2, Condition1, Condition2, StandingOrder1, "
-                      "StandingOrder2, StandingCondition1, StandingCondition2, Spell) "
-                      "VALUES (?, ?, ?, ?, ?, ?, 0, 0, FALSE, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-                      characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
-                      kingdom.Int("ThroneY"));
-            WriteSystemReport(e, static_cast<int32_t>(key), "A new character has volunteered for action at your court.");
+            e.db.Exec(
+                "INSERT INTO Character (CharacterKey, Name, KingdomKey, RaceKey, Type, Movement, Health, "
+                "Mana, "
+                "Fly, X, Y, MoveMode, AttachedTo, Order1, Order2, Condition1, Condition2, StandingOrder1, "
+                "StandingOrder2, StandingCondition1, StandingCondition2, Spell) "
+                "VALUES (?, ?, ?, ?, ?, ?, 0, 0, FALSE, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
+                kingdom.Int("ThroneY"));
+            WriteSystemReport(e, static_cast<int32_t>(key),
+                              "A new character has volunteered for action at your court.");
         });
     }
 }
@@ -142,10 +159,11 @@ void DoProductionGeneral(Engine& e) {
         e.Trap("DoProductionGeneral", [&] {
             int64_t key = kingdom.Int("KingdomKey");
             auto count = [&](const char* sql) { return e.db.Scalar(sql, key).AsDouble(); };
-            double revenue = 20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
-                             count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
-                             500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
-                             50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
+            double revenue =
+                20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
+                count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
+                500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
+                50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
 
             // Beasts roaming the land cost between half and one and a half times 200 gold each, but never
             // more than half the gross revenue.
@@ -160,11 +178,12 @@ void DoProductionGeneral(Engine& e) {
             e.db.Exec("UPDATE Kingdom SET Gold = ?, Power = ? WHERE KingdomKey = ?", gold, power, key);
 
             auto kingdomKey = static_cast<int32_t>(key);
-            WriteSystemReport(e, kingdomKey, "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
+            WriteSystemReport(e, kingdomKey,
+                              "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
             if (losses > 0)
                 WriteSystemReport(e, kingdomKey,
-                                  "Beasts in the kingdom have caused losses amounting to " + FormatThousands(losses) +
-                                      " gold.");
+                                  "Beasts in the kingdom have caused losses amounting to " +
+                                      FormatThousands(losses) + " gold.");
         });
     }
 }
@@ -172,8 +191,9 @@ void DoProductionGeneral(Engine& e) {
 void DoProductionCharacterReinforce(Engine& e) {
     Rows mages;
     e.Trap("DoProductionCharacterReinforce", [&] {
-        mages = e.db.Query("SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
-                           charactertype::kMage);
+        mages = e.db.Query(
+            "SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
+            charactertype::kMage);
     });
     for (const auto& mage : mages) {
         e.Trap("DoProductionCharacterReinforce", [&] {
@@ -187,8 +207,8 @@ void DoProductionCharacterReinforce(Engine& e) {
             double gain = RoundHalfEven((ceiling - mana) / 2);
             e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", RoundToInt32(mana + gain),
                       mage.Int("CharacterKey"));
-            e.db.Exec("UPDATE Kingdom SET Power = ? WHERE KingdomKey = ?", RoundToInt32(kingdom->Dbl("Power") - gain),
-                      kingdom->Int("KingdomKey"));
+            e.db.Exec("UPDATE Kingdom SET Power = ? WHERE KingdomKey = ?",
+                      RoundToInt32(kingdom->Dbl("Power") - gain), kingdom->Int("KingdomKey"));
         });
     }
 }

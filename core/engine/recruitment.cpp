@@ -24,10 +24,11 @@ namespace {
 // The recruiters of a kingdom in a zone: characters with Recruit among their orders standing on one of
 // the zone's hexes, whatever their health.
 Rows RecruitingCharacters(Db& db, int64_t kingdomKey, int64_t zoneKey) {
-    return db.Query("SELECT CharacterKey, Type FROM Character WHERE KingdomKey = ? AND (Order1 = ? OR Order2 = ?) AND "
-                    "EXISTS (SELECT 1 FROM Location WHERE Location.ZoneKey = ? AND Location.X = Character.X AND "
-                    "Location.Y = Character.Y) ORDER BY CharacterKey",
-                    kingdomKey, characterorder::kRecruit, characterorder::kRecruit, zoneKey);
+    return db.Query(
+        "SELECT CharacterKey, Type FROM Character WHERE KingdomKey = ? AND (Order1 = ? OR Order2 = ?) AND "
+        "EXISTS (SELECT 1 FROM Location WHERE Location.ZoneKey = ? AND Location.X = Character.X AND "
+        "Location.Y = Character.Y) ORDER BY CharacterKey",
+        kingdomKey, characterorder::kRecruit, characterorder::kRecruit, zoneKey);
 }
 
 // The people a new troop is drawn from: the race and the number of men.
@@ -39,13 +40,21 @@ struct Levy {
 // Draws the levy for a kingdom of the given alignment from a zone at the given fraction of its people.
 // A neutral kingdom takes either people with even odds. No levy for any other alignment.
 std::optional<Levy> DrawLevy(Engine& e, int64_t kingdomAlignment, const Row& zone, double fraction) {
-    auto good = [&] { return Levy{zone.Int("RaceKeyGood"), RoundHalfEven(fraction * zone.Dbl("PopulationGood"))}; };
-    auto evil = [&] { return Levy{zone.Int("RaceKeyEvil"), RoundHalfEven(fraction * zone.Dbl("PopulationEvil"))}; };
+    auto good = [&] {
+        return Levy{zone.Int("RaceKeyGood"), RoundHalfEven(fraction * zone.Dbl("PopulationGood"))};
+    };
+    auto evil = [&] {
+        return Levy{zone.Int("RaceKeyEvil"), RoundHalfEven(fraction * zone.Dbl("PopulationEvil"))};
+    };
     switch (kingdomAlignment) {
-        case alignment::kGood: return good();
-        case alignment::kEvil: return evil();
-        case alignment::kNeutral: return e.Rnd() * 100 < 50 ? good() : evil();
-        default: return std::nullopt;
+        case alignment::kGood:
+            return good();
+        case alignment::kEvil:
+            return evil();
+        case alignment::kNeutral:
+            return e.Rnd() * 100 < 50 ? good() : evil();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -53,17 +62,21 @@ std::optional<Levy> DrawLevy(Engine& e, int64_t kingdomAlignment, const Row& zon
 void PayLevy(Db& db, int64_t kingdomAlignment, int64_t zoneKey, double men) {
     switch (kingdomAlignment) {
         case alignment::kGood:
-            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?", men, zoneKey);
+            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?", men,
+                    zoneKey);
             break;
         case alignment::kEvil:
-            db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?", men, zoneKey);
+            db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?", men,
+                    zoneKey);
             break;
         case alignment::kNeutral:
-            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
-                    "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
-                    men / 2, men / 2, zoneKey);
+            db.Exec(
+                "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
+                "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
+                men / 2, men / 2, zoneKey);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -87,21 +100,30 @@ struct TroopShape {
 
 TroopShape ShapeOf(int16_t troopType) {
     switch (troopType) {
-        case trooptype::kMounted: return {1.0 / 2, 20, 15};
-        case trooptype::kSeaGoing: return {1.0 / 10, 10, 100};
-        case trooptype::kAirborn: return {1.0 / 5, 50, 100};
-        default: return {1, 10, 10};
+        case trooptype::kMounted:
+            return {1.0 / 2, 20, 15};
+        case trooptype::kSeaGoing:
+            return {1.0 / 10, 10, 100};
+        case trooptype::kAirborn:
+            return {1.0 / 5, 50, 100};
+        default:
+            return {1, 10, 10};
     }
 }
 
 // How many men a Recruit order for a given type raises against the automatic choice.
 double RequestedTypeScale(int16_t troopType) {
     switch (troopType) {
-        case trooptype::kFoot: return 1.5;
-        case trooptype::kMounted: return 0.8;
-        case trooptype::kSeaGoing: return 0.6;
-        case trooptype::kAirborn: return 0.5;
-        default: return 1;
+        case trooptype::kFoot:
+            return 1.5;
+        case trooptype::kMounted:
+            return 0.8;
+        case trooptype::kSeaGoing:
+            return 0.6;
+        case trooptype::kAirborn:
+            return 0.5;
+        default:
+            return 1;
     }
 }
 
@@ -123,11 +145,13 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
     if (recruiters >= 1) {
         // Gold put into the zone pays the recruiters' way.
         auto influence = e.db.QueryRow(
-            "SELECT InfluenceKey, Influence FROM Influence WHERE ZoneKey = ? AND KingdomKey = ? ORDER BY InfluenceKey",
+            "SELECT InfluenceKey, Influence FROM Influence WHERE ZoneKey = ? AND KingdomKey = ? ORDER BY "
+            "InfluenceKey",
             zoneKey, kingdomKey);
         if (influence) {
             double hexes = e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
-            recruiters = RoundHalfEven(recruiters + 5 * std::sqrt(influence->Dbl("Influence") / MaxValue(hexes, 1)));
+            recruiters =
+                RoundHalfEven(recruiters + 5 * std::sqrt(influence->Dbl("Influence") / MaxValue(hexes, 1)));
             e.db.Exec("UPDATE Kingdom SET Gold = Gold - ? WHERE KingdomKey = ?", influence->Int("Influence"),
                       kingdomKey);
             e.db.Exec("DELETE FROM Influence WHERE InfluenceKey = ?", influence->Int("InfluenceKey"));
@@ -168,9 +192,10 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
     int64_t x = firstHex->Int("X");
     int64_t y = firstHex->Int("Y");
     if (type == trooptype::kSeaGoing) {
-        auto water = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND (River > 0 OR Terrain BETWEEN 10 "
-                                   "AND 15) ORDER BY Y, X",
-                                   zoneKey);
+        auto water = e.db.QueryRow(
+            "SELECT X, Y FROM Location WHERE ZoneKey = ? AND (River > 0 OR Terrain BETWEEN 10 "
+            "AND 15) ORDER BY Y, X",
+            zoneKey);
         if (water) {
             x = water->Int("X");
             y = water->Int("Y");
@@ -185,11 +210,12 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
     TroopShape shape = ShapeOf(type);
     int16_t movement = MovementAllowance(e.session, type, race);
     int32_t unitKey = NextKey(e.db, keytype::kUnit);
-    e.db.Exec("INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, [Order], "
-              "Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
-              unitKey, "(New) " + TroopTypeName(type), x, y, RoundToInt32(levy->men * shape.number), movement, owner,
-              race, type, posture::kInvade, RoundToInt32(values.attack * shape.attack / 10),
-              RoundToInt32(values.defence * shape.defence / 10));
+    e.db.Exec(
+        "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, [Order], "
+        "Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
+        unitKey, "(New) " + TroopTypeName(type), x, y, RoundToInt32(levy->men * shape.number), movement,
+        owner, race, type, posture::kInvade, RoundToInt32(values.attack * shape.attack / 10),
+        RoundToInt32(values.defence * shape.defence / 10));
 
     e.db.Exec("UPDATE Zone SET UnitKey = ? WHERE ZoneKey = ?", unitKey, zoneKey);
     PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
@@ -203,12 +229,15 @@ void UnitActivate(Engine& e, int32_t kingdomKey, int32_t zoneKey, int16_t troopT
         for (const auto& kingdom : kingdoms) {
             e.Trap("DoProductionUnitActivate", [&] {
                 int64_t key = kingdom.Int("KingdomKey");
-                Rows zones = zoneKey > 0 ? e.db.Query("SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 AND "
-                                                      "ZoneKey = ?",
-                                                      key, zoneKey)
-                                         : e.db.Query("SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 ORDER "
-                                                      "BY ZoneKey",
-                                                      key);
+                Rows zones = zoneKey > 0
+                                 ? e.db.Query(
+                                       "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 AND "
+                                       "ZoneKey = ?",
+                                       key, zoneKey)
+                                 : e.db.Query(
+                                       "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 ORDER "
+                                       "BY ZoneKey",
+                                       key);
                 for (const auto& zone : zones)
                     e.Trap("DoProductionUnitActivate", [&] { ActivateZone(e, kingdom, zone, troopType); });
             });
@@ -218,9 +247,13 @@ void UnitActivate(Engine& e, int32_t kingdomKey, int32_t zoneKey, int16_t troopT
 
 }  // namespace
 
-void DoProductionUnitActivate(Engine& e) { UnitActivate(e, 0, 0, -1); }
+void DoProductionUnitActivate(Engine& e) {
+    UnitActivate(e, 0, 0, -1);
+}
 
-void DoProductionUnitActivate(Engine& e, int32_t kingdomKey) { UnitActivate(e, kingdomKey, 0, -1); }
+void DoProductionUnitActivate(Engine& e, int32_t kingdomKey) {
+    UnitActivate(e, kingdomKey, 0, -1);
+}
 
 void DoProductionUnitActivate(Engine& e, int32_t kingdomKey, int32_t zoneKey, int16_t troopType) {
     UnitActivate(e, kingdomKey, zoneKey, troopType);
@@ -230,11 +263,12 @@ void DoProductionMilitiaActivate(Engine& e) {
     constexpr const char* kProc = "DoProductionMilitiaActivate";
     Rows cities;
     e.Trap(kProc, [&] {
-        cities = e.db.Query("SELECT Kingdom.KingdomKey AS KingdomKey, Kingdom.Alignment AS Alignment, Kingdom.Religion "
-                            "AS Religion, Zone.ZoneKey AS ZoneKey, Location.X AS X, Location.Y AS Y FROM (Kingdom "
-                            "INNER JOIN Location ON Location.KingdomKey = Kingdom.KingdomKey) INNER JOIN Zone ON "
-                            "Zone.ZoneKey = Location.ZoneKey WHERE Location.Terrain = 22 AND Zone.MilitiaKey < 1 "
-                            "ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, Location.X");
+        cities = e.db.Query(
+            "SELECT Kingdom.KingdomKey AS KingdomKey, Kingdom.Alignment AS Alignment, Kingdom.Religion "
+            "AS Religion, Zone.ZoneKey AS ZoneKey, Location.X AS X, Location.Y AS Y FROM (Kingdom "
+            "INNER JOIN Location ON Location.KingdomKey = Kingdom.KingdomKey) INNER JOIN Zone ON "
+            "Zone.ZoneKey = Location.ZoneKey WHERE Location.Terrain = 22 AND Zone.MilitiaKey < 1 "
+            "ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, Location.X");
     });
     for (const auto& city : cities) {
         e.Trap(kProc, [&] {
@@ -262,17 +296,19 @@ void DoProductionMilitiaActivate(Engine& e) {
             int64_t y = city.Int("Y");
             int64_t owner = zone->Int("KingdomKey");
             WriteSystemReport(e, static_cast<int32_t>(owner),
-                              "A new militia has been raised to defend the city at " + std::to_string(x) + "," +
-                                  std::to_string(y));
+                              "A new militia has been raised to defend the city at " + std::to_string(x) +
+                                  "," + std::to_string(y));
 
             FightingValues values = RaceFightingValues(e.db, race);
             int16_t movement = MovementAllowance(e.session, trooptype::kMilitia, race);
             int32_t unitKey = NextKey(e.db, keytype::kUnit);
-            e.db.Exec("INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, "
-                      "[Order], Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
-                      unitKey, "(New Militia)", x, y, RoundToInt32(2 * levy->men), movement, owner, race,
-                      trooptype::kMilitia, posture::kInvade, RoundToInt32(values.attack),
-                      RoundToInt32(values.defence));
+            e.db.Exec(
+                "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, "
+                "[Order], Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, "
+                "FALSE)",
+                unitKey, "(New Militia)", x, y, RoundToInt32(2 * levy->men), movement, owner, race,
+                trooptype::kMilitia, posture::kInvade, RoundToInt32(values.attack),
+                RoundToInt32(values.defence));
 
             e.db.Exec("UPDATE Zone SET MilitiaKey = ? WHERE ZoneKey = ?", unitKey, zoneKey);
             PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
@@ -287,8 +323,9 @@ void DoProductionUnitReinforce(Engine& e) {
     for (const auto& kingdom : kingdoms) {
         Rows zones;
         e.Trap(kProc, [&] {
-            zones = e.db.Query("SELECT ZoneKey FROM Zone WHERE KingdomKey = ? AND UnitKey > 0 ORDER BY ZoneKey",
-                               kingdom.Int("KingdomKey"));
+            zones =
+                e.db.Query("SELECT ZoneKey FROM Zone WHERE KingdomKey = ? AND UnitKey > 0 ORDER BY ZoneKey",
+                           kingdom.Int("KingdomKey"));
         });
         for (const auto& zoneKeyRow : zones) {
             e.Trap(kProc, [&] {
@@ -301,51 +338,72 @@ void DoProductionUnitReinforce(Engine& e) {
                 int64_t kingdomAlignment = kingdom.Int("Alignment");
                 double recruits = 0;
                 switch (kingdomAlignment) {
-                    case alignment::kGood: recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationGood")); break;
-                    case alignment::kEvil: recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationEvil")); break;
+                    case alignment::kGood:
+                        recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationGood"));
+                        break;
+                    case alignment::kEvil:
+                        recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationEvil"));
+                        break;
                     case alignment::kNeutral:
                         recruits = RoundHalfEven(0.025 * zone->Dbl("PopulationGood") +
                                                  0.025 * zone->Dbl("PopulationEvil"));
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
 
-                auto unit = e.db.QueryRow("SELECT UnitKey, TroopType, Number FROM Unit WHERE (UnitKey = ? OR UnitKey "
-                                          "= ?) AND Number > 0 ORDER BY UnitKey",
-                                          zone->Int("UnitKey"), zone->Int("MilitiaKey"));
+                auto unit = e.db.QueryRow(
+                    "SELECT UnitKey, TroopType, Number FROM Unit WHERE (UnitKey = ? OR UnitKey "
+                    "= ?) AND Number > 0 ORDER BY UnitKey",
+                    zone->Int("UnitKey"), zone->Int("MilitiaKey"));
                 if (!unit) return;
 
                 double added;
                 switch (unit->Int("TroopType")) {
-                    case trooptype::kMilitia: added = 2 * recruits; break;
-                    case trooptype::kMounted: added = RoundHalfEven(recruits / 2); break;
-                    case trooptype::kAirborn: added = RoundHalfEven(recruits / 5); break;
-                    case trooptype::kSeaGoing: added = RoundHalfEven(recruits / 10); break;
-                    default: added = recruits; break;
+                    case trooptype::kMilitia:
+                        added = 2 * recruits;
+                        break;
+                    case trooptype::kMounted:
+                        added = RoundHalfEven(recruits / 2);
+                        break;
+                    case trooptype::kAirborn:
+                        added = RoundHalfEven(recruits / 5);
+                        break;
+                    case trooptype::kSeaGoing:
+                        added = RoundHalfEven(recruits / 10);
+                        break;
+                    default:
+                        added = recruits;
+                        break;
                 }
                 int64_t unitKey = unit->Int("UnitKey");
-                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit->Dbl("Number") + added),
-                          unitKey);
+                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
+                          RoundToInt32(unit->Dbl("Number") + added), unitKey);
                 WriteReport(e, troop::kUnit, static_cast<int32_t>(unitKey),
-                            "We have been sent reinforcments. " + std::to_string(static_cast<int64_t>(added)) +
+                            "We have been sent reinforcments. " +
+                                std::to_string(static_cast<int64_t>(added)) +
                                 " new troops have swelled our ranks.");
 
                 // A neutral kingdom's reinforcements cost both peoples the full number.
                 switch (kingdomAlignment) {
                     case alignment::kGood:
-                        e.db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?",
-                                  recruits, zone->Int("ZoneKey"));
+                        e.db.Exec(
+                            "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?",
+                            recruits, zone->Int("ZoneKey"));
                         break;
                     case alignment::kEvil:
-                        e.db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?",
-                                  recruits, zone->Int("ZoneKey"));
+                        e.db.Exec(
+                            "UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?",
+                            recruits, zone->Int("ZoneKey"));
                         break;
                     case alignment::kNeutral:
-                        e.db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
-                                  "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
-                                  recruits, recruits, zone->Int("ZoneKey"));
+                        e.db.Exec(
+                            "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
+                            "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
+                            recruits, recruits, zone->Int("ZoneKey"));
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             });
         }
