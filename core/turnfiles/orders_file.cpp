@@ -339,6 +339,8 @@ bool WriteOrdersFile(Session& session) {
     std::string name;
     try {
         name = TurnFileName(session.GameName(), GameTurn(session), p, kOrdersEnding);
+        // A file of that name from an earlier save goes first, whether or not this one succeeds.
+        RemoveFile(name);
         std::vector<uint8_t> bytes = BuildOrdersFile(session, p);
         std::string error;
         if (!WriteFileReplacing(name, bytes, error)) throw RuntimeFault(75, "Path/File access error: " + error);

@@ -346,6 +346,8 @@ bool ExportResultsFile(Session& session, int32_t playerKey) {
     std::string name;
     try {
         name = TurnFileName(session.GameName(), GameTurn(session), playerKey, kResultsEnding);
+        // A file of that name from an earlier save goes first, whether or not this one succeeds.
+        RemoveFile(name);
         std::vector<uint8_t> bytes = BuildResultsFile(session, playerKey);
         std::string error;
         if (!WriteFileReplacing(name, bytes, error)) throw RuntimeFault(75, "Path/File access error: " + error);

@@ -84,6 +84,11 @@ bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes,
     return true;
 }
 
+void RemoveFile(const std::string& name) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+}
+
 bool MoveReadFile(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     fs::rename(from, to, ec);
