@@ -274,7 +274,7 @@ TEST(OrdersFileTest, DamagedFilesAreReadAsFarAsTheyGo) {
     EXPECT_FALSE(fs::exists("T007001U.OUT"));
 }
 
-TEST(OrdersFileTest, MissingFile) {
+TEST(OrdersFileTest, MissingOrOversizedFile) {
     test::TempGame g;
     AddTwoKingdoms(g);
     g.Insert("UnitOrder", {{"UnitOrderKey", 1}, {"UnitKey", 10}});
@@ -288,6 +288,15 @@ TEST(OrdersFileTest, MissingFile) {
     g.session().SetBatchMode(true);
     EXPECT_FALSE(ImportOrdersFile(g.session(), 2));
     EXPECT_EQ(g.ui().messages.size(), 1u);
+
+    // A file far larger than any game writes is refused unread, and left where it is.
+    WriteFile(g.Folder() / "T007001U.OUT", {});
+    fs::resize_file(g.Folder() / "T007001U.OUT", kMaxTurnFileSize + 1);
+    EXPECT_FALSE(ImportOrdersFile(g.session(), 1));
+    ASSERT_EQ(g.ui().messages.size(), 2u);
+    EXPECT_EQ(g.ui().messages[1].text, "The file T007001U.OUT is too large to be an orders file. It was not imported.");
+    EXPECT_TRUE(fs::exists("T007001U.OUT"));
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM UnitOrder").AsInt(), 1);
 }
 
 TEST(OrdersFileTest, WriterRefusesAKeyThatDoesNotFitAndLeavesNoFile) {
