@@ -67,16 +67,19 @@ std::string FuzzGame::SecondKingdomRows() {
         "SELECT * FROM KingdomEncounter WHERE KingdomKey = 2 ORDER BY EncounteredKey",
         "SELECT * FROM Influence WHERE KingdomKey = 2 ORDER BY InfluenceKey",
         "SELECT o.* FROM UnitOrder o, Unit u WHERE o.UnitKey = u.UnitKey AND u.KingdomKey = 2 ORDER BY 1",
-        "SELECT o.* FROM CharacterOrder o, Character c WHERE o.CharacterKey = c.CharacterKey AND c.KingdomKey = 2 "
+        "SELECT o.* FROM CharacterOrder o, Character c WHERE o.CharacterKey = c.CharacterKey AND "
+        "c.KingdomKey = 2 "
         "ORDER BY 1",
-        "SELECT * FROM LocationName l WHERE EXISTS (SELECT 1 FROM Location h WHERE h.X = l.X AND h.Y = l.Y AND "
+        "SELECT * FROM LocationName l WHERE EXISTS (SELECT 1 FROM Location h WHERE h.X = l.X AND h.Y = l.Y "
+        "AND "
         "h.KingdomKey <> 1) ORDER BY X, Y, Name",
         "SELECT * FROM Message WHERE KingdomFromKey <> 1 ORDER BY rowid",
     };
     std::string text;
     for (const char* sql : kQueries) {
         for (const auto& row : db().Query(sql)) {
-            for (const auto& v : row.Values()) text += v.AsText() + "|";
+            for (const auto& v : row.Values())
+                text += v.AsText() + "|";
             text += "\n";
         }
         text += "--\n";

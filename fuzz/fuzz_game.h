@@ -12,7 +12,7 @@
 namespace skar::fuzz {
 
 class QuietUi : public Ui {
-public:
+  public:
     Answer Message(std::string_view, Icon, std::string_view, Buttons buttons) override {
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }
@@ -22,7 +22,7 @@ public:
 };
 
 class FuzzGame {
-public:
+  public:
     FuzzGame();
     Session& session() { return session_; }
     Db& db() { return session_.db(); }
@@ -30,7 +30,7 @@ public:
     // Everything kingdom 2 and player 2 own, as text: a file of player 1 must never change it.
     std::string SecondKingdomRows();
 
-private:
+  private:
     QuietUi ui_;
     SeededRandom random_{1};
     Session session_{ui_, random_};

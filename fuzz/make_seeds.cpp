@@ -43,19 +43,21 @@ int main(int argc, char** argv) {
     try {
         const fs::path out = argv[1];
         fs::remove_all(out);
-        for (const char* dir : {"orders", "results", "work/orders", "work/results"}) fs::create_directories(out / dir);
+        for (const char* dir : {"orders", "results", "work/orders", "work/results"})
+            fs::create_directories(out / dir);
 
         fuzz::FuzzGame game;
         SaveBoth(game.session(), out, "small");
         // A place name, which the player's program never writes but the reader takes.
         std::vector<uint8_t> named = BuildOrdersFile(game.session(), 1);
         named.pop_back();
-        EncodeRecord(*OrdersRecordLayout(orders_record::kPlaceName),
-                     [](const FieldSpec& f) -> Value {
-                         std::string_view c = f.column;
-                         return c == "Name" ? Value("Ald Crossing") : c == "X" ? Value(1) : Value(2);
-                     },
-                     "place name", named);
+        EncodeRecord(
+            *OrdersRecordLayout(orders_record::kPlaceName),
+            [](const FieldSpec& f) -> Value {
+                std::string_view c = f.column;
+                return c == "Name" ? Value("Ald Crossing") : c == "X" ? Value(1) : Value(2);
+            },
+            "place name", named);
         named.push_back(orders_record::kEnd);
         Save(out / "orders" / "small_place_name", named);
 

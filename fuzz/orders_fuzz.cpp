@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skar;
     static fuzz::FuzzGame* game = new fuzz::FuzzGame();
     static const std::string before = game->SecondKingdomRows();
-    static const int64_t lastUnitKey = game->db().Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = 4").AsInt();
+    static const int64_t lastUnitKey =
+        game->db().Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = 4").AsInt();
 
     Db& db = game->db();
     Db::Savepoint trial(db);

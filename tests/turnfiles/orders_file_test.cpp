@@ -52,7 +52,8 @@ Bytes Record(uint8_t type, const std::map<std::string, Value>& values) {
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -66,7 +67,8 @@ std::vector<std::string> Dump(Db& db, const std::string& sql) {
     std::vector<std::string> lines;
     for (const auto& row : db.Query(sql)) {
         std::string line;
-        for (const auto& v : row.Values()) line += v.AsText() + "|";
+        for (const auto& v : row.Values())
+            line += v.AsText() + "|";
         lines.push_back(line);
     }
     return lines;
@@ -81,34 +83,55 @@ TEST(OrdersFileTest, RoundTripFromPlayerCopyToMaster) {
 
     // The player's orders.
     Db& p = player.db();
-    p.Exec("UPDATE Unit SET Name = 'First Foot of \xC3\x86lfheim', [Order] = 3, StandingOrder1 = 4, "
-           "StandingCondition1 = 20, StandingOrder2 = 6, StandingCondition2 = -1, Order1 = 7, Condition1 = 30, "
-           "Order2 = 8, Condition2 = 2 WHERE UnitKey = 10");
-    p.Exec("UPDATE Character SET Name = 'Ealdred the Bold', StandingOrder1 = 1, StandingCondition1 = 2, "
-           "StandingOrder2 = 3, StandingCondition2 = 4, Order1 = 5, Condition1 = 6, Order2 = 7, Condition2 = 8 "
-           "WHERE CharacterKey = 5");
-    player.Insert("UnitOrder", {{"UnitOrderKey", 40}, {"UnitKey", 10}, {"X", 1}, {"Y", 1}, {"Terrain", 9},
-                                {"Order1", 2}, {"Order1Condition", 11}, {"Order2", 3}, {"Order2Condition", 12},
+    p.Exec(
+        "UPDATE Unit SET Name = 'First Foot of \xC3\x86lfheim', [Order] = 3, StandingOrder1 = 4, "
+        "StandingCondition1 = 20, StandingOrder2 = 6, StandingCondition2 = -1, Order1 = 7, Condition1 = 30, "
+        "Order2 = 8, Condition2 = 2 WHERE UnitKey = 10");
+    p.Exec(
+        "UPDATE Character SET Name = 'Ealdred the Bold', StandingOrder1 = 1, StandingCondition1 = 2, "
+        "StandingOrder2 = 3, StandingCondition2 = 4, Order1 = 5, Condition1 = 6, Order2 = 7, Condition2 = 8 "
+        "WHERE CharacterKey = 5");
+    player.Insert("UnitOrder", {{"UnitOrderKey", 40},
+                                {"UnitKey", 10},
+                                {"X", 1},
+                                {"Y", 1},
+                                {"Terrain", 9},
+                                {"Order1", 2},
+                                {"Order1Condition", 11},
+                                {"Order2", 3},
+                                {"Order2Condition", 12},
                                 {"MoveRemaining", 4}});
     player.Insert("UnitOrder", {{"UnitOrderKey", 41}, {"UnitKey", 10}, {"X", 2}, {"Y", 1}, {"Terrain", 0}});
     player.Insert("UnitOrder", {{"UnitOrderKey", 42}, {"UnitKey", 10}, {"X", 9}, {"Y", 9}, {"Terrain", 0}});
-    player.Insert("UnitOrder", {{"UnitOrderKey", 39}, {"UnitKey", 10}, {"X", 0}, {"Y", 0}, {"TurnNumber", 6}});
-    player.Insert("CharacterOrder", {{"CharacterOrderKey", 8}, {"CharacterKey", 5}, {"X", 3}, {"Y", 2},
-                                     {"Terrain", 14}, {"Order1", 9}, {"MoveRemaining", 2}});
-    p.Exec("UPDATE Kingdom SET Name = 'Greater Aldmark', Throne = 'Aldburg Keep', Development = 5 "
-           "WHERE KingdomKey = 1");
+    player.Insert("UnitOrder",
+                  {{"UnitOrderKey", 39}, {"UnitKey", 10}, {"X", 0}, {"Y", 0}, {"TurnNumber", 6}});
+    player.Insert("CharacterOrder", {{"CharacterOrderKey", 8},
+                                     {"CharacterKey", 5},
+                                     {"X", 3},
+                                     {"Y", 2},
+                                     {"Terrain", 14},
+                                     {"Order1", 9},
+                                     {"MoveRemaining", 2}});
+    p.Exec(
+        "UPDATE Kingdom SET Name = 'Greater Aldmark', Throne = 'Aldburg Keep', Development = 5 "
+        "WHERE KingdomKey = 1");
     player.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", 4}});
     player.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", 0}});
     std::string hash = HashPassword("Griffin");
-    p.Exec("UPDATE Player SET Name = 'Ann of Ald', Password = ?, eMail = 'ann@ald.example', "
-           "Address = '1 Hill Road\r\nAldburg', Telephone = '555 123' WHERE PlayerKey = 1",
-           hash);
+    p.Exec(
+        "UPDATE Player SET Name = 'Ann of Ald', Password = ?, eMail = 'ann@ald.example', "
+        "Address = '1 Hill Road\r\nAldburg', Telephone = '555 123' WHERE PlayerKey = 1",
+        hash);
     player.Insert("Influence", {{"InfluenceKey", 1}, {"KingdomKey", 1}, {"ZoneKey", 4}, {"Influence", 250}});
     p.Exec("UPDATE Zone SET Name = 'The Western Fold of Aldmark Beyond' WHERE ZoneKey = 3");
-    player.Insert("Message", {{"KingdomFromKey", 1}, {"KingdomToKey", 2}, {"TurnNumber", 7},
+    player.Insert("Message", {{"KingdomFromKey", 1},
+                              {"KingdomToKey", 2},
+                              {"TurnNumber", 7},
                               {"Message", "Yield, Borin.\r\nOr else."}});
-    player.Insert("Message", {{"KingdomFromKey", 1}, {"KingdomToKey", 1}, {"TurnNumber", 7}, {"Message", "Hear ye"}});
-    player.Insert("Message", {{"KingdomFromKey", 1}, {"KingdomToKey", 2}, {"TurnNumber", 6}, {"Message", "old"}});
+    player.Insert("Message",
+                  {{"KingdomFromKey", 1}, {"KingdomToKey", 1}, {"TurnNumber", 7}, {"Message", "Hear ye"}});
+    player.Insert("Message",
+                  {{"KingdomFromKey", 1}, {"KingdomToKey", 2}, {"TurnNumber", 6}, {"Message", "old"}});
 
     // The master: other orders, a pending route to be replaced, a walked route and Borin's route to keep.
     master.SetHex(2, 1, {{"Terrain", 17}});
@@ -137,30 +160,36 @@ TEST(OrdersFileTest, RoundTripFromPlayerCopyToMaster) {
 
     Db& m = master.db();
     const char* same[] = {
-        "SELECT UnitKey, Name, [Order], StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2, "
+        "SELECT UnitKey, Name, [Order], StandingOrder1, StandingCondition1, StandingOrder2, "
+        "StandingCondition2, "
         "Order1, Condition1, Order2, Condition2, Number FROM Unit ORDER BY UnitKey",
-        "SELECT CharacterKey, Name, StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2, Order1, "
+        "SELECT CharacterKey, Name, StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2, "
+        "Order1, "
         "Condition1, Order2, Condition2 FROM Character ORDER BY CharacterKey",
         "SELECT KingdomKey, Name, Throne, Development FROM Kingdom ORDER BY KingdomKey",
         "SELECT KingdomKey, EncounteredKey, Response FROM KingdomEncounter ORDER BY EncounteredKey",
         "SELECT PlayerKey, Name, Password, eMail, Address, Telephone FROM Player ORDER BY PlayerKey",
         "SELECT KingdomKey, ZoneKey, Influence FROM Influence",
-        "SELECT CharacterKey, X, Y, Terrain, Order1, Order1Condition, Order2, Order2Condition, MoveRemaining, "
+        "SELECT CharacterKey, X, Y, Terrain, Order1, Order1Condition, Order2, Order2Condition, "
+        "MoveRemaining, "
         "TurnNumber FROM CharacterOrder ORDER BY CharacterOrderKey",
     };
-    for (const char* sql : same) EXPECT_EQ(Dump(m, sql), Dump(p, sql)) << sql;
+    for (const char* sql : same)
+        EXPECT_EQ(Dump(m, sql), Dump(p, sql)) << sql;
 
     // Unit 10's pending route as given, with the master's terrain for steps given without one (Chasm off
     // the map); its walked step stays, and so does Borin's route.
-    EXPECT_EQ(Dump(m, "SELECT UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, Order2Condition, "
-                      "MoveRemaining, TurnNumber FROM UnitOrder ORDER BY UnitOrderKey"),
-              (std::vector<std::string>{"10|3|1|0|0|0|0|0|0|6|", "20|1|1|0|0|0|0|0|0|0|",
-                                        "10|1|1|9|2|11|3|12|4|0|", "10|2|1|17|0|0|0|0|0|0|",
-                                        "10|9|9|23|0|0|0|0|0|0|"}));
+    EXPECT_EQ(
+        Dump(m,
+             "SELECT UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, Order2Condition, "
+             "MoveRemaining, TurnNumber FROM UnitOrder ORDER BY UnitOrderKey"),
+        (std::vector<std::string>{"10|3|1|0|0|0|0|0|0|6|", "20|1|1|0|0|0|0|0|0|0|", "10|1|1|9|2|11|3|12|4|0|",
+                                  "10|2|1|17|0|0|0|0|0|0|", "10|9|9|23|0|0|0|0|0|0|"}));
     EXPECT_EQ(m.Scalar("SELECT Name FROM Zone WHERE ZoneKey = 3").AsText(), "The Western Fold of Aldmark Be");
     EXPECT_EQ(Dump(m, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message"),
               (std::vector<std::string>{"1|2|7|Yield, Borin.\r\nOr else.|", "1|1|7|Hear ye|"}));
-    EXPECT_TRUE(VerifyPassword(m.Scalar("SELECT Password FROM Player WHERE PlayerKey = 1").AsText(), "griffin"));
+    EXPECT_TRUE(
+        VerifyPassword(m.Scalar("SELECT Password FROM Player WHERE PlayerKey = 1").AsText(), "griffin"));
 }
 
 TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
@@ -177,7 +206,8 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
         Record(orders_record::kCharacter, {{"CharacterKey", 6}, {"Name", "Fool"}}),
         Record(orders_record::kCharacterRouteStep, {{"CharacterKey", 6}, {"X", 0}, {"Y", 0}}),
         Record(orders_record::kKingdom, {{"KingdomKey", 2}, {"Name", "Conquered"}}),
-        Record(orders_record::kPlayer, {{"PlayerKey", 2}, {"Name", "Mallory"}, {"Password", HashPassword("x")}}),
+        Record(orders_record::kPlayer,
+               {{"PlayerKey", 2}, {"Name", "Mallory"}, {"Password", HashPassword("x")}}),
         Record(orders_record::kZoneName, {{"ZoneKey", 4}, {"Name", "Mine Now"}}),
         Record(orders_record::kPlaceName, {{"X", 3}, {"Y", 1}, {"Name", "Mallory Ford"}}),
         Record(orders_record::kInfluence, {{"ZoneKey", 4}, {"Influence", -5000}}),
@@ -198,12 +228,16 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
     EXPECT_EQ(result.unknownTypes, 0);
 
     Db& db = g.db();
-    EXPECT_EQ(Dump(db, "SELECT UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, StandingOrder2, Order1, "
-                       "Order2 FROM Unit ORDER BY UnitKey"),
-              (std::vector<std::string>{"10|1|First Foot|0|100|0|0|0|0|", "11|1|Second Foot|0|80|0|0|0|0|",
-                                        "20|2|Borin Horse|0|50|0|0|0|0|", "25|1|Lost Patrol|0|1|11|10|11|10|"}));
+    EXPECT_EQ(
+        Dump(db,
+             "SELECT UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, StandingOrder2, Order1, "
+             "Order2 FROM Unit ORDER BY UnitKey"),
+        (std::vector<std::string>{"10|1|First Foot|0|100|0|0|0|0|", "11|1|Second Foot|0|80|0|0|0|0|",
+                                  "20|2|Borin Horse|0|50|0|0|0|0|", "25|1|Lost Patrol|0|1|11|10|11|10|"}));
     EXPECT_EQ(db.Scalar("SELECT Name FROM Character WHERE CharacterKey = 6").AsText(), "Brak");
-    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM UnitOrder").AsInt() + db.Scalar("SELECT COUNT(*) FROM CharacterOrder").AsInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM UnitOrder").AsInt() +
+                  db.Scalar("SELECT COUNT(*) FROM CharacterOrder").AsInt(),
+              0);
     EXPECT_EQ(db.Scalar("SELECT Name FROM Kingdom WHERE KingdomKey = 2").AsText(), "Borin");
     EXPECT_EQ(db.Scalar("SELECT Name FROM Player WHERE PlayerKey = 2").AsText(), "Bob");
     EXPECT_EQ(db.Scalar("SELECT Password FROM Player WHERE PlayerKey = 2").AsText(), before);
@@ -211,15 +245,17 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
               (std::vector<std::string>{"3|Westmarch|", "4|Eastfold|"}));
     EXPECT_EQ(Dump(db, "SELECT X, Y, Name FROM LocationName ORDER BY X"),
               (std::vector<std::string>{"2|1|Ald Crossing|", "3|1|Borin Ford|"}));
-    EXPECT_EQ(Dump(db, "SELECT KingdomKey, ZoneKey, Influence FROM Influence"), (std::vector<std::string>{"1|4|300|"}));
+    EXPECT_EQ(Dump(db, "SELECT KingdomKey, ZoneKey, Influence FROM Influence"),
+              (std::vector<std::string>{"1|4|300|"}));
     EXPECT_EQ(Dump(db, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message"),
               (std::vector<std::string>{"1|2|7|Greetings|"}));
 
     // A player without a kingdom cannot add anything in a kingdom's name (kingdom 0 is the system).
     g.db().Exec("UPDATE Player SET KingdomKey = 0 WHERE PlayerKey = 1");
-    result = ImportOrders(g.session(), 1, Join({Record(orders_record::kMessage, {{"Message", "News!"}}),
-                                                Record(orders_record::kReaction, {{"EncounteredKey", 2}}),
-                                                Record(orders_record::kInfluence, {{"ZoneKey", 4}, {"Influence", 1}})}));
+    result = ImportOrders(g.session(), 1,
+                          Join({Record(orders_record::kMessage, {{"Message", "News!"}}),
+                                Record(orders_record::kReaction, {{"EncounteredKey", 2}}),
+                                Record(orders_record::kInfluence, {{"ZoneKey", 4}, {"Influence", 1}})}));
     EXPECT_EQ(result.skipped, 3);
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Message").AsInt(), 1);
 }
@@ -294,7 +330,8 @@ TEST(OrdersFileTest, MissingOrOversizedFile) {
     fs::resize_file(g.Folder() / "T007001U.OUT", kMaxTurnFileSize + 1);
     EXPECT_FALSE(ImportOrdersFile(g.session(), 1));
     ASSERT_EQ(g.ui().messages.size(), 2u);
-    EXPECT_EQ(g.ui().messages[1].text, "The file T007001U.OUT is too large to be an orders file. It was not imported.");
+    EXPECT_EQ(g.ui().messages[1].text,
+              "The file T007001U.OUT is too large to be an orders file. It was not imported.");
     EXPECT_TRUE(fs::exists("T007001U.OUT"));
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM UnitOrder").AsInt(), 1);
 }

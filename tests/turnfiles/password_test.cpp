@@ -13,7 +13,7 @@ TEST(PasswordTest, HashFitsTheFileFieldAndChecksWithoutRegardToCase) {
     EXPECT_EQ(stored.find("DRAGON"), std::string::npos);
 
     EXPECT_TRUE(VerifyPassword(stored, "Dragon\xC3\xA9"));
-    EXPECT_TRUE(VerifyPassword(stored, "dRAGON\xC3\x89"));  // Latin-1 letters compare in upper case too
+    EXPECT_TRUE(VerifyPassword(stored, "dRAGON\xC3\x89"));    // Latin-1 letters compare in upper case too
     EXPECT_FALSE(VerifyPassword(stored, "Dragon\xC3\xA9 "));  // stored trimmed, typed as typed
     EXPECT_FALSE(VerifyPassword(stored, "Dragon"));
     EXPECT_FALSE(VerifyPassword(stored, ""));
@@ -41,10 +41,11 @@ TEST(PasswordTest, StoredFormsOtherThanTheHash) {
         {std::string("\0", 1), "", true},
         {"", "", true},  // nothing stored is the empty password
         {"", "x", false},
-        {"Secret", "Secret", false},  // neither form: never matches
+        {"Secret", "Secret", false},                                      // neither form: never matches
         {"$s1$AAAAAAAAAAAAAAAAAAAAAA$AAAAAAAAAAAAAAAAAAAAA", "", false},  // a hash cut short
     };
-    for (const auto& c : cases) EXPECT_EQ(VerifyPassword(c.stored, c.typed), c.matches) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(VerifyPassword(c.stored, c.typed), c.matches) << c.typed;
     EXPECT_FALSE(IsPasswordHash(std::string("\0Secret", 7)));
     EXPECT_FALSE(IsPasswordHash("$s1$AAAAAAAAAAAAAAAAAAAAAA$AAAAAAAAAAAAAAAAAAAA!A"));
 }

@@ -28,7 +28,9 @@ Bytes Encode(const RecordLayout& layout, const std::map<std::string, Value>& val
     return out;
 }
 
-int16_t At16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
+int16_t At16(const Bytes& b, size_t at) {
+    return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
+}
 
 TEST(TurnFileTextTest, Latin1ConversionBothWays) {
     struct Case {
@@ -38,10 +40,10 @@ TEST(TurnFileTextTest, Latin1ConversionBothWays) {
     const Case cases[] = {
         {"Aldburg", "Aldburg"},
         {"\xC3\x86r\xC3\xB8 \xC3\xBF", "\xC6r\xF8 \xFF"},  // Ærø ÿ
-        {"\xE2\x82\xAC 5", "? 5"},                          // the euro sign is not Latin-1
-        {"\xF0\x9F\x90\x89!", "?!"},                        // neither is a dragon
-        {"a\xC3", "a?"},                                    // a sequence cut short
-        {"\xC0\xAFx", "??x"},                               // an overlong form
+        {"\xE2\x82\xAC 5", "? 5"},                         // the euro sign is not Latin-1
+        {"\xF0\x9F\x90\x89!", "?!"},                       // neither is a dragon
+        {"a\xC3", "a?"},                                   // a sequence cut short
+        {"\xC0\xAFx", "??x"},                              // an overlong form
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
@@ -55,15 +57,15 @@ TEST(TurnFileTextTest, Latin1ConversionBothWays) {
 
 // Every record of both files has the size its format gives it (counted text empty).
 TEST(TurnFileLayoutTest, RecordSizes) {
-    const std::pair<uint8_t, size_t> orders[] = {{99, 56}, {0, 70}, {1, 20}, {2, 72}, {3, 20}, {4, 106},
-                                                 {5, 6},   {6, 56}, {7, 208}, {8, 8}, {9, 38}, {10, 6}};
+    const std::pair<uint8_t, size_t> orders[] = {{99, 56}, {0, 70}, {1, 20},  {2, 72}, {3, 20}, {4, 106},
+                                                 {5, 6},   {6, 56}, {7, 208}, {8, 8},  {9, 38}, {10, 6}};
     for (auto [type, size] : orders) {
         const RecordLayout* layout = OrdersRecordLayout(type);
         ASSERT_NE(layout, nullptr) << int(type);
         EXPECT_EQ(layout->BaseSize(), size) << "orders record " << int(type);
         EXPECT_EQ(Encode(*layout, {}).size(), size) << "orders record " << int(type);
     }
-    const std::pair<uint8_t, size_t> results[] = {{0, 82}, {1, 22}, {2, 124}, {3, 10}, {4, 10},  {5, 158},
+    const std::pair<uint8_t, size_t> results[] = {{0, 82}, {1, 22}, {2, 124}, {3, 10}, {4, 10}, {5, 158},
                                                   {6, 10}, {7, 18}, {8, 82},  {9, 22}, {10, 26}};
     for (auto [type, size] : results) {
         const RecordLayout* layout = ResultsRecordLayout(type);
@@ -89,12 +91,14 @@ TEST(TurnFileCodecTest, FixedFieldsSitAtTheirOffsets) {
     EXPECT_EQ(unit[70], 0xFE);
     EXPECT_EQ(unit[71], 0xFF);
 
-    Bytes influence = Encode(*OrdersRecordLayout(orders_record::kInfluence), {{"ZoneKey", 7}, {"Influence", 70000}});
+    Bytes influence =
+        Encode(*OrdersRecordLayout(orders_record::kInfluence), {{"ZoneKey", 7}, {"Influence", 70000}});
     EXPECT_EQ(influence, (Bytes{8, 0, 7, 0, 0x70, 0x11, 0x01, 0x00}));
 
     // Counted text, and the fields after it follow at once.
-    Bytes player = Encode(*ResultsRecordLayout(results_record::kPlayer),
-                          {{"PlayerKey", 1}, {"Address", "1 Hill\r\nDale"}, {"Telephone", "555"}, {"Refresh", true}});
+    Bytes player =
+        Encode(*ResultsRecordLayout(results_record::kPlayer),
+               {{"PlayerKey", 1}, {"Address", "1 Hill\r\nDale"}, {"Telephone", "555"}, {"Refresh", true}});
     ASSERT_EQ(player.size(), 158u + 12u);
     EXPECT_EQ(At16(player, 104), 12);
     EXPECT_EQ(std::string(player.begin() + 106, player.begin() + 118), "1 Hill\r\nDale");
@@ -125,10 +129,12 @@ TEST(TurnFileCodecTest, ValuesThatDoNotFitAreRefusedNotWrapped) {
         }
     }
     EXPECT_NO_THROW(Encode(unit, {{"UnitKey", 32767}, {"Condition1", -32768}}));
-    EXPECT_THROW(Encode(*OrdersRecordLayout(orders_record::kInfluence), {{"Influence", 1LL << 31}}), RuntimeFault);
+    EXPECT_THROW(Encode(*OrdersRecordLayout(orders_record::kInfluence), {{"Influence", 1LL << 31}}),
+                 RuntimeFault);
 
     // Text longer than a count can say is cut at 65535 bytes.
-    Bytes message = Encode(*OrdersRecordLayout(orders_record::kMessage), {{"Message", std::string(70000, 'm')}});
+    Bytes message =
+        Encode(*OrdersRecordLayout(orders_record::kMessage), {{"Message", std::string(70000, 'm')}});
     EXPECT_EQ(message.size(), 6u + 65535u);
     EXPECT_EQ(static_cast<uint16_t>(At16(message, 4)), 65535);
 }
@@ -173,7 +179,8 @@ TEST(TurnFileCodecTest, ReadingLoopEndRules) {
     Bytes reaction = Encode(layout, {{"EncounteredKey", 2}, {"Response", 4}});
     auto join = [](std::initializer_list<Bytes> parts) {
         Bytes out;
-        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        for (const auto& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
         return out;
     };
     struct Case {
@@ -196,10 +203,13 @@ TEST(TurnFileCodecTest, ReadingLoopEndRules) {
     for (const auto& c : cases) {
         TurnFileReadResult result;
         int seen = 0;
-        ReadRecords(c.file, OrdersRecordLayout, [&](const DecodedRecord& r) {
-            EXPECT_EQ(r.Int("Response"), 4);
-            ++seen;
-        }, result);
+        ReadRecords(
+            c.file, OrdersRecordLayout,
+            [&](const DecodedRecord& r) {
+                EXPECT_EQ(r.Int("Response"), 4);
+                ++seen;
+            },
+            result);
         EXPECT_EQ(result.applied, c.applied) << c.what;
         EXPECT_EQ(seen, c.applied) << c.what;
         EXPECT_EQ(result.unknownTypes, c.unknown) << c.what;
@@ -210,9 +220,12 @@ TEST(TurnFileCodecTest, ReadingLoopEndRules) {
     // A record whose application fails is counted, and the walk goes on.
     TurnFileReadResult result;
     int calls = 0;
-    ReadRecords(join({reaction, reaction, {11}}), OrdersRecordLayout, [&](const DecodedRecord&) {
-        if (++calls == 1) ThrowFault(fault::kOverflow);
-    }, result);
+    ReadRecords(
+        join({reaction, reaction, {11}}), OrdersRecordLayout,
+        [&](const DecodedRecord&) {
+            if (++calls == 1) ThrowFault(fault::kOverflow);
+        },
+        result);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(result.applied, 1);
     EXPECT_EQ(result.failures, 1);
@@ -232,9 +245,12 @@ TEST(TurnFileNameTest, NamesFromGameTurnAndPlayer) {
         {"Beta", 0, 1, kResultsEnding, "B000001U.IN"},
         {"gamma", 1000, 1234, kOrdersEnding, "G10001234U.OUT"},
         {"/srv/games/delta/", 3, 2, kResultsEnding, "D003002U.IN"},  // a path counts by its last part
-        {"\xC3\xA9lan", 1, 1, kOrdersEnding, "\xC3\x89" "001001U.OUT"},
+        {"\xC3\xA9lan", 1, 1, kOrdersEnding,
+         "\xC3\x89"
+         "001001U.OUT"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TurnFileName(c.game, c.turn, c.player, c.ending), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(TurnFileName(c.game, c.turn, c.player, c.ending), c.expected);
     EXPECT_EQ(ReadFileName("A007012U.OUT", kOrdersEnding, kOrdersReadEnding), "A007012R.OUT");
     EXPECT_EQ(ReadFileName("A007012U.IN", kResultsEnding, kResultsReadEnding), "A007012R.IN");
 }
