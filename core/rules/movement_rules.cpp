@@ -180,6 +180,9 @@ int16_t HexEntryCost(const CMap& map, const CRace& races, const MovingTroop& tro
     if (troop.fly) return 1;
 
     int16_t type = troop.isCharacter ? trooptype::kCharacter : troop.troopType;
+    // Militia holds its zone: it never enters a hex by route, not even on its people's home terrain. It
+    // travels only when carried by a unit it is attached to.
+    if (type == trooptype::kMilitia) return -1;
     int k;
     if (troop.isCharacter || type == trooptype::kSeaGoing || type == trooptype::kAirborn) {
         k = TerrainMoveCost(toTerrain, type);

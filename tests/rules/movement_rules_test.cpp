@@ -150,8 +150,8 @@ TEST_F(HexEntryCostTest, TerrainRiversRoadsHomeAndFlight) {
         {"forest airborn into jungle", forestAir, 0, 0, 1, 0, 4, 2},
         {"forest foot home across a river", forestFoot, 2, 2, 3, 2, 4, 2},
         {"militia into plain", militia, 0, 0, 1, 0, 0, -1},
-        {"militia across a river", militia, 2, 4, 3, 4, 0, -3},
-        {"militia on its race's home terrain", plainMilitia, 0, 0, 1, 0, 0, 1},
+        {"militia across a river", militia, 2, 4, 3, 4, 0, -1},
+        {"militia on its race's home terrain", plainMilitia, 0, 0, 1, 0, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexEntryCost(map, races, c.troop, c.x1, c.y1, c.x2, c.y2, c.terrain), c.cost) << c.what;
