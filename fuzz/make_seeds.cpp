@@ -2,13 +2,12 @@
 // game's own writers:
 //   OUT/orders/*, OUT/results/*   the seeds
 //   OUT/work/orders, OUT/work/results   empty folders where the bounded fuzz runs keep what they find
-// The seeds come from the small fuzz game and, when the world generator works, from a generated world.
+// The seeds come from the small fuzz game, as it is and with a busier kingdom.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "core/database/session.h"
-#include "core/maintenance/world_generator.h"
 #include "core/turnfiles/orders_file.h"
 #include "core/turnfiles/results_file.h"
 #include "fuzz/fuzz_game.h"
@@ -61,27 +60,41 @@ int main(int argc, char** argv) {
         named.push_back(orders_record::kEnd);
         Save(out / "orders" / "small_place_name", named);
 
-        // A generated world gives files of a real size. Its generator needs the whole turn engine; where
-        // that is not at hand the small game's seeds serve alone.
-        try {
-            WorldOptions options;
-            options.name = "Seeds";
-            options.width = 20;
-            options.height = 20;
-            options.kingdoms = 3;
-            options.seed = 11;
-            fuzz::QuietUi ui;
-            GenerateWorld(out / "world", options, ui);
-            SeededRandom random(1);
-            Session world(ui, random);
-            world.SetGameName(options.name);
-            world.db().Open((out / "world" / kDatabaseFile).string());
-            SaveBoth(world, out, "world");
-            world.db().Close();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "skar_fuzz_seeds: no seeds from a generated world (%s)\n", e.what());
+        // A busier kingdom: many troops with long routes, names with Latin-1 letters and with letters
+        // outside it, long messages and reports, every zone named.
+        Db& db = game.db();
+        for (int i = 0; i < 40; ++i) {
+            int unit = 100 + i, character = 200 + i;
+            db.Exec(
+                "INSERT INTO Unit (UnitKey, KingdomKey, RaceKey, Name, Number, TroopType, X, Y, Order1, "
+                "Condition1) "
+                "VALUES (?, 1, 1, ?, ?, ?, ?, ?, ?, ?)",
+                unit, "Sk\xC3\xB6ldungar \xE2\x80\x94 " + std::to_string(i), 10 * i + 1, i % 5, i % 6, i % 5,
+                i % 12, i);
+            db.Exec(
+                "INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, X, Y) VALUES (?, 1, "
+                "1, ?, ?, 0, 0)",
+                character, "H\xC3\xA6lga " + std::to_string(i), i % 4);
+            for (int step = 0; step < 6; ++step) {
+                db.Exec("INSERT INTO UnitOrder (UnitKey, X, Y, Terrain, TurnNumber) VALUES (?, ?, ?, ?, ?)",
+                        unit, step % 6, (step + i) % 5, step % 3, step == 0 ? 3 : 0);
+                db.Exec("INSERT INTO CharacterOrder (CharacterKey, X, Y, Terrain) VALUES (?, ?, ?, ?)",
+                        character, step % 6, step % 5, step);
+            }
+            db.Exec(
+                "INSERT INTO Sighting (KingdomKey, TargetType, TargetKey, X, Y, TurnNumber, Step) "
+                "VALUES (1, ?, ?, ?, ?, 3, ?)",
+                i % 3, 20 + i, i % 6, i % 5, i % 9);
+            db.Exec("INSERT INTO Report (TroopKey, TroopType, TurnNumber, Report) VALUES (?, 0, 3, ?)", unit,
+                    std::string(static_cast<size_t>(50 * i), 'r') + "\r\nThe end.");
         }
-        fs::remove_all(out / "world");
+        db.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (1, 2, 3, ?)",
+                std::string(3000, 'm'));
+        db.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (2, 1, 2, ?)",
+                std::string(3000, 'n'));
+        db.Exec("UPDATE Location SET Changed = TRUE");
+        db.Exec("UPDATE LastKey SET LastKey = 300 WHERE TypeKey = 4");
+        SaveBoth(game.session(), out, "busy");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar_fuzz_seeds: %s\n", e.what());
         return 1;
