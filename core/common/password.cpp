@@ -29,8 +29,10 @@ void EnsureSodium() {
 }
 
 std::string_view TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -99,7 +101,8 @@ std::string HashPassword(std::string_view text) {
     std::array<uint8_t, kHashBytes> hash{};
     randombytes_buf(salt.data(), salt.size());
     Derive(TrimSpaces(text), salt.data(), hash.data());
-    std::string result = std::string(kPrefix) + Encode(salt.data(), salt.size()) + "$" + Encode(hash.data(), hash.size());
+    std::string result =
+        std::string(kPrefix) + Encode(salt.data(), salt.size()) + "$" + Encode(hash.data(), hash.size());
     sodium_memzero(hash.data(), hash.size());
     return result;
 }

@@ -20,9 +20,10 @@ std::string Utf8ToLatin1(std::string_view text) {
             ++i;
             continue;
         }
-        size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                       : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                      : 0;
+        size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
         bool complete = length > 0 && i + length <= text.size();
         for (size_t k = 1; complete && k < length; ++k)
             complete = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -83,12 +84,14 @@ size_t FieldSize(const FieldSpec& f) {
 }
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 [[noreturn]] void OutOfRange(std::string_view rowName, const FieldSpec& f, int64_t value) {
-    throw RuntimeFault(fault::kOverflow, std::string(rowName) + ": " + f.column + " " + std::to_string(value) +
-                                             " does not fit in its " + (f.kind == FieldKind::Int32 ? "32" : "16") +
+    throw RuntimeFault(fault::kOverflow, std::string(rowName) + ": " + f.column + " " +
+                                             std::to_string(value) + " does not fit in its " +
+                                             (f.kind == FieldKind::Int32 ? "32" : "16") +
                                              "-bit field of the turn file");
 }
 
@@ -112,7 +115,8 @@ void EncodeRecord(const RecordLayout& layout, const FieldSource& source, std::st
     for (const auto& f : layout.fields) {
         if (f.offset != kFollows) {
             size_t at = start + static_cast<size_t>(f.offset);
-            if (out.size() > at) throw std::logic_error(std::string("overlapping fields in the layout of ") + layout.name);
+            if (out.size() > at)
+                throw std::logic_error(std::string("overlapping fields in the layout of ") + layout.name);
             out.resize(at, 0);  // reserved bytes
         }
         Value value = source(f);
@@ -142,7 +146,8 @@ void EncodeRecord(const RecordLayout& layout, const FieldSource& source, std::st
             }
             case FieldKind::VarText: {
                 std::string text = Utf8ToLatin1(value.AsText());
-                if (text.size() > std::numeric_limits<uint16_t>::max()) text.resize(std::numeric_limits<uint16_t>::max());
+                if (text.size() > std::numeric_limits<uint16_t>::max())
+                    text.resize(std::numeric_limits<uint16_t>::max());
                 PutLittleEndian(out, static_cast<uint32_t>(text.size()), 2);
                 out.insert(out.end(), text.begin(), text.end());
                 break;
@@ -151,8 +156,10 @@ void EncodeRecord(const RecordLayout& layout, const FieldSource& source, std::st
     }
 }
 
-void EncodeRow(const RecordLayout& layout, const Row& row, std::string_view rowName, std::vector<uint8_t>& out) {
-    EncodeRecord(layout, [&](const FieldSpec& f) { return row[f.column]; }, rowName, out);
+void EncodeRow(const RecordLayout& layout, const Row& row, std::string_view rowName,
+               std::vector<uint8_t>& out) {
+    EncodeRecord(
+        layout, [&](const FieldSpec& f) { return row[f.column]; }, rowName, out);
 }
 
 // ------------------------------------------------------------------------------------------ Reading
@@ -161,18 +168,20 @@ const Value& DecodedRecord::operator[](std::string_view column) const {
     const auto& fields = layout_->fields;
     for (size_t i = 0; i < fields.size(); ++i)
         if (column == fields[i].column) return values_[i];
-    throw std::logic_error("the " + std::string(layout_->name) + " record has no field " + std::string(column));
+    throw std::logic_error("the " + std::string(layout_->name) + " record has no field " +
+                           std::string(column));
 }
 
-std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<const uint8_t> data, size_t start,
-                                          size_t& next) {
+std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<const uint8_t> data,
+                                          size_t start, size_t& next) {
     if (start >= data.size() || data[start] != layout.type) return std::nullopt;
     size_t pos = start + 1;
     // True when n more bytes are there at pos (pos never passes data.size()).
     auto has = [&](size_t n) { return pos <= data.size() && data.size() - pos >= n; };
     auto little = [&](int bytes) {
         uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<uint32_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
         pos += static_cast<size_t>(bytes);
         return v;
     };
@@ -194,8 +203,8 @@ std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<
             case FieldKind::FixedText: {
                 auto bytes = data.subspan(pos, static_cast<size_t>(f.width));
                 pos += bytes.size();
-                values.emplace_back(TrimSpaces(
-                    Latin1ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
+                values.emplace_back(TrimSpaces(Latin1ToUtf8(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
                 break;
             }
             case FieldKind::VarText: {
@@ -203,8 +212,8 @@ std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<
                 if (!has(count)) return std::nullopt;
                 auto bytes = data.subspan(pos, count);
                 pos += count;
-                values.emplace_back(
-                    Latin1ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+                values.emplace_back(Latin1ToUtf8(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
                 break;
             }
         }

@@ -43,7 +43,7 @@ enum class FieldKind : uint8_t {
 };
 
 struct FieldSpec {
-    int offset;          // byte offset in the record; kFollows for a field after counted text
+    int offset;  // byte offset in the record; kFollows for a field after counted text
     FieldKind kind;
     const char* column;  // the name of the value in a row or a decoded record
     int width = 0;       // bytes of a fixed text
@@ -70,14 +70,15 @@ using FieldSource = std::function<Value(const FieldSpec&)>;
 void EncodeRecord(const RecordLayout& layout, const FieldSource& source, std::string_view rowName,
                   std::vector<uint8_t>& out);
 // Appends a record from a row: each field takes the row's column of its name.
-void EncodeRow(const RecordLayout& layout, const Row& row, std::string_view rowName, std::vector<uint8_t>& out);
+void EncodeRow(const RecordLayout& layout, const Row& row, std::string_view rowName,
+               std::vector<uint8_t>& out);
 
 // ------------------------------------------------------------------------------------------ Reading
 
 // One record read from a file: its layout and the value of each field, in layout order. Integers come
 // back as integers, fixed text trimmed and counted text as it was, both converted to UTF-8.
 class DecodedRecord {
-public:
+  public:
     DecodedRecord(const RecordLayout& layout, std::vector<Value> values)
         : layout_(&layout), values_(std::move(values)) {}
     const RecordLayout& Layout() const { return *layout_; }
@@ -86,24 +87,24 @@ public:
     int32_t Int(std::string_view column) const { return static_cast<int32_t>((*this)[column].AsInt()); }
     std::string Text(std::string_view column) const { return (*this)[column].AsText(); }
 
-private:
+  private:
     const RecordLayout* layout_;
     std::vector<Value> values_;
 };
 
 // Reads the record that starts at data[start] (its type byte). Returns nothing when the record runs
 // past the end of data; otherwise sets next to the offset just after it.
-std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<const uint8_t> data, size_t start,
-                                          size_t& next);
+std::optional<DecodedRecord> DecodeRecord(const RecordLayout& layout, std::span<const uint8_t> data,
+                                          size_t start, size_t& next);
 
 // ------------------------------------------------------------------------------------------ Reading loop
 
 // What reading one file came to.
 struct TurnFileReadResult {
-    int applied = 0;          // records read and applied (the header and records skipped by choice count)
-    int unknownTypes = 0;     // type bytes that name no record
-    int failures = 0;         // records that could not be read or applied
-    bool truncated = false;   // the last record ran past the end of the file
+    int applied = 0;         // records read and applied (the header and records skipped by choice count)
+    int unknownTypes = 0;    // type bytes that name no record
+    int failures = 0;        // records that could not be read or applied
+    bool truncated = false;  // the last record ran past the end of the file
     int32_t firstFailureNumber = 0;
     std::string firstFailure;
 };

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 std::string TurnFileName(std::string_view gameName, int turn, int32_t playerKey, std::string_view ending) {
     // The last part of a path ("games/alpha/" -> "alpha").
-    while (!gameName.empty() && (gameName.back() == '/' || gameName.back() == '\\')) gameName.remove_suffix(1);
+    while (!gameName.empty() && (gameName.back() == '/' || gameName.back() == '\\'))
+        gameName.remove_suffix(1);
     size_t slash = gameName.find_last_of("/\\");
     if (slash != std::string_view::npos) gameName.remove_prefix(slash + 1);
 
@@ -67,7 +68,9 @@ bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes,
     std::error_code ec;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (out)
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             fs::remove(temporary, ec);
@@ -84,6 +87,11 @@ bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes,
     return true;
 }
 
+void RemoveFile(const std::string& name) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+}
+
 bool MoveReadFile(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     fs::rename(from, to, ec);
@@ -91,6 +99,8 @@ bool MoveReadFile(const std::string& from, const std::string& to, std::string& e
     return !ec;
 }
 
-std::string OccurrenceSuffix(int count) { return count > 1 ? " (" + std::to_string(count) + " times)" : ""; }
+std::string OccurrenceSuffix(int count) {
+    return count > 1 ? " (" + std::to_string(count) + " times)" : "";
+}
 
 }  // namespace skar

@@ -36,6 +36,9 @@ FileReadStatus ReadWholeFile(const std::string& name, std::vector<uint8_t>& byte
 // leaves a partial file under the real name. Returns false with error set on failure.
 bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes, std::string& error);
 
+// Deletes a file; a failure is ignored.
+void RemoveFile(const std::string& name);
+
 // Moves a file that has been read to its read name, replacing any file there.
 bool MoveReadFile(const std::string& from, const std::string& to, std::string& error);
 
