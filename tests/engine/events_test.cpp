@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/database/code_tables.h"
@@ -25,9 +26,18 @@ protected:
         e.CurrentStep() = 5;
     }
 
+    // The given fields take the place of the defaults of the same name.
+    static void Override(test::Fields& fields, const test::Fields& more) {
+        for (const auto& [name, value] : more) {
+            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
+            if (it != fields.end()) it->second = value;
+            else fields.emplace_back(name, value);
+        }
+    }
+
     void AddUnit(int key, int x, int y, const test::Fields& more = {}) {
         test::Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"X", x}, {"Y", y}, {"Number", 100}, {"TroopType", 1}};
-        f.insert(f.end(), more.begin(), more.end());
+        Override(f, more);
         g.Insert("Unit", f);
     }
     void AddCharacter(int key, int type, int x, int y, int health = 0) {

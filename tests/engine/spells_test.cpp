@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/database/code_tables.h"
@@ -33,16 +34,25 @@ protected:
         e.CurrentStep() = 7;
     }
 
+    // The given fields take the place of the defaults of the same name.
+    static void Override(test::Fields& fields, const test::Fields& more) {
+        for (const auto& [name, value] : more) {
+            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
+            if (it != fields.end()) it->second = value;
+            else fields.emplace_back(name, value);
+        }
+    }
+
     void AddUnit(int key, int kingdom, int x, int y, const test::Fields& more = {}) {
         test::Fields f{{"UnitKey", key}, {"KingdomKey", kingdom}, {"X", x},          {"Y", y},
                        {"Number", 100},  {"Name", "Unit" + std::to_string(key)}};
-        f.insert(f.end(), more.begin(), more.end());
+        Override(f, more);
         g.Insert("Unit", f);
     }
     void AddCharacter(int key, int kingdom, int x, int y, const test::Fields& more = {}) {
         test::Fields f{{"CharacterKey", key}, {"KingdomKey", kingdom}, {"X", x},
                        {"Y", y},              {"Name", "Char" + std::to_string(key)}};
-        f.insert(f.end(), more.begin(), more.end());
+        Override(f, more);
         g.Insert("Character", f);
     }
     void Cast(int16_t spell, int32_t condition = 0) { CastSpell(e, kMage, spell, condition, kMageX, kMageY); }
