@@ -59,21 +59,26 @@ int32_t CasterKingdom(Engine& e, int32_t casterKey) {
 
 // Where a teleported troop lands: a random walk from the caster's own position.
 void TeleportDestination(Engine& e, int16_t& x, int16_t& y) {
-    for (int i = 0; i < kTeleportSteps; ++i) RandomMove(e, x, y);
+    for (int i = 0; i < kTeleportSteps; ++i)
+        RandomMove(e, x, y);
 }
 
 // The wards around a target unit and its own enchantments. True when the spell may go ahead; otherwise
 // the caster (and, when its enchantments held, the target) has been told why not.
-bool PassesTargetProtection(Engine& e, int32_t casterKey, const Row& target, double wear, const char* areaRefusal) {
+bool PassesTargetProtection(Engine& e, int32_t casterKey, const Row& target, double wear,
+                            const char* areaRefusal) {
     if (IsProtected(e, target.Int32("X"), target.Int32("Y"))) {
         ToCaster(e, casterKey, areaRefusal);
         return false;
     }
     if (e.Rnd() * 100 < kProtectionTested && target.Int("Protection") > 0) {
         int32_t unitKey = target.Int32("UnitKey");
-        if (e.Rnd() * 100 < wear) e.db.Exec("UPDATE Unit SET Protection = Protection - 1 WHERE UnitKey = ?", unitKey);
-        ToCaster(e, casterKey, "I could not cast the spell, the target is under the influence of protective magics.");
-        WriteReport(e, troop::kUnit, unitKey, "Suddenly there was a big flash of light but everything seems allright.");
+        if (e.Rnd() * 100 < wear)
+            e.db.Exec("UPDATE Unit SET Protection = Protection - 1 WHERE UnitKey = ?", unitKey);
+        ToCaster(e, casterKey,
+                 "I could not cast the spell, the target is under the influence of protective magics.");
+        WriteReport(e, troop::kUnit, unitKey,
+                    "Suddenly there was a big flash of light but everything seems allright.");
         return false;
     }
     return true;
@@ -85,27 +90,32 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
 
     // Hostile and neutral fliers are brought down; the caster's own side and its friends keep flying.
     Rows units = e.db.Query(
-        "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND Y < ? "
+        "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND "
+        "Y < ? "
         "ORDER BY UnitKey",
         lowX, highX, lowY, highY);
     for (const auto& unit : units) {
         e.Trap(kProc, [&] {
-            if (e.m_oEncounter.EncounterReaction(kingdom, unit.Int32("KingdomKey")) < reaction::kNeutral) return;
+            if (e.m_oEncounter.EncounterReaction(kingdom, unit.Int32("KingdomKey")) < reaction::kNeutral)
+                return;
             int32_t key = unit.Int32("UnitKey");
             e.db.Exec("UPDATE Unit SET Fly = FALSE WHERE UnitKey = ?", key);
             if (unit.Int("Protection") > 0)
                 e.db.Exec("UPDATE Unit SET Protection = Protection - 1 WHERE UnitKey = ?", key);
-            WriteReport(e, troop::kUnit, key, "Suddenly the ground has leaped up to meet us, we are no longer flying.");
+            WriteReport(e, troop::kUnit, key,
+                        "Suddenly the ground has leaped up to meet us, we are no longer flying.");
         });
     }
 
     Rows characters = e.db.Query(
-        "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND Y < ? "
+        "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND Y "
+        "< ? "
         "ORDER BY CharacterKey",
         lowX, highX, lowY, highY);
     for (const auto& character : characters) {
         e.Trap(kProc, [&] {
-            if (e.m_oEncounter.EncounterReaction(kingdom, character.Int32("KingdomKey")) < reaction::kNeutral) return;
+            if (e.m_oEncounter.EncounterReaction(kingdom, character.Int32("KingdomKey")) < reaction::kNeutral)
+                return;
             int32_t key = character.Int32("CharacterKey");
             e.db.Exec("UPDATE Character SET Fly = FALSE WHERE CharacterKey = ?", key);
             WriteReport(e, troop::kCharacter, key,
@@ -121,7 +131,8 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
     for (const auto& unit : jinxed) {
         e.Trap(kProc, [&] {
             int32_t owner = unit.Int32("KingdomKey");
-            if (owner != kingdom && e.m_oEncounter.EncounterReaction(kingdom, owner) >= reaction::kEnemies) return;
+            if (owner != kingdom && e.m_oEncounter.EncounterReaction(kingdom, owner) >= reaction::kEnemies)
+                return;
             e.db.Exec("UPDATE Unit SET Jinx = FALSE WHERE UnitKey = ?", unit.Int32("UnitKey"));
         });
     }
@@ -131,8 +142,8 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
 }
 
 void Teleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t y) {
-    auto target = e.db.QueryRow("SELECT CharacterKey, Name, X, Y, MoveMode FROM Character WHERE CharacterKey = ?",
-                                targetKey);
+    auto target = e.db.QueryRow(
+        "SELECT CharacterKey, Name, X, Y, MoveMode FROM Character WHERE CharacterKey = ?", targetKey);
     if (!target) return;
     if (IsProtected(e, target->Int32("X"), target->Int32("Y"))) {
         ToCaster(e, casterKey, kTargetAreaRefusal);
@@ -142,30 +153,32 @@ void Teleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_
     TeleportDestination(e, newX, newY);
     // A character carried by a unit is torn away from it and must be free to move again.
     int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
-    e.db.Exec("UPDATE Character SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?", newX, newY,
-              moveMode, targetKey);
+    e.db.Exec("UPDATE Character SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?", newX,
+              newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", targetKey);
-    WriteReport(e, troop::kCharacter, targetKey,
-                "Suddenly there was a big flash of light and the area is now not as it should be, I am lost.");
+    WriteReport(
+        e, troop::kCharacter, targetKey,
+        "Suddenly there was a big flash of light and the area is now not as it should be, I am lost.");
     ToCaster(e, casterKey, "Cast the teleport spell on " + target->Text("Name") + ".");
 }
 
 void MassTeleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t y) {
-    auto target = e.db.QueryRow("SELECT UnitKey, Name, X, Y, Protection, MoveMode FROM Unit WHERE UnitKey = ?",
-                                targetKey);
+    auto target = e.db.QueryRow(
+        "SELECT UnitKey, Name, X, Y, Protection, MoveMode FROM Unit WHERE UnitKey = ?", targetKey);
     if (!target) return;
     if (!PassesTargetProtection(e, casterKey, *target, kMassTeleportWear, kTargetAreaRefusal)) return;
     int16_t newX = x, newY = y;
     TeleportDestination(e, newX, newY);
     int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
-    e.db.Exec("UPDATE Unit SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ?, Fly = TRUE WHERE UnitKey = ?", newX, newY,
-              moveMode, targetKey);
+    e.db.Exec("UPDATE Unit SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ?, Fly = TRUE WHERE UnitKey = ?",
+              newX, newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", targetKey);
     // Its escort is left behind, units and characters alike, free to go their own way.
     e.db.Exec("UPDATE Unit SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
     e.db.Exec("UPDATE Character SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
-    WriteReport(e, troop::kUnit, targetKey,
-                "Suddenly there was a big flash of light and the area is now not as it should be, we are lost.");
+    WriteReport(
+        e, troop::kUnit, targetKey,
+        "Suddenly there was a big flash of light and the area is now not as it should be, we are lost.");
     ToCaster(e, casterKey, "Cast the mass teleport spell on " + target->Text("Name") + ".");
 }
 
@@ -199,8 +212,8 @@ void Flight(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t 
         return;
     }
     int32_t kingdom = CasterKingdom(e, casterKey);
-    Rows units =
-        e.db.Query("SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey", kingdom, x, y);
+    Rows units = e.db.Query(
+        "SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey", kingdom, x, y);
     for (const auto& unit : units) {
         e.Trap(kProc, [&] {
             e.db.Exec("UPDATE Unit SET Fly = TRUE WHERE UnitKey = ?", unit.Int32("UnitKey"));
@@ -208,11 +221,12 @@ void Flight(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t 
         });
     }
     Rows characters = e.db.Query(
-        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey", kingdom, x,
-        y);
+        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey",
+        kingdom, x, y);
     for (const auto& character : characters) {
         e.Trap(kProc, [&] {
-            e.db.Exec("UPDATE Character SET Fly = TRUE WHERE CharacterKey = ?", character.Int32("CharacterKey"));
+            e.db.Exec("UPDATE Character SET Fly = TRUE WHERE CharacterKey = ?",
+                      character.Int32("CharacterKey"));
             WriteReport(e, troop::kCharacter, character.Int32("CharacterKey"),
                         "The ground has fallen away from me, I am flying!");
         });
@@ -223,8 +237,8 @@ void Flight(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t 
 // Terrains a hex may be turned into: any land or water of the map, never a city, and never the river,
 // road or town codes, which are not terrains of a hex.
 bool IsAlterableTerrain(int32_t code) {
-    return code >= 0 && code <= terrain::kVolcano && code != terrain::kRiverCrossing && code != terrain::kRoad &&
-           code != terrain::kCity;
+    return code >= 0 && code <= terrain::kVolcano && code != terrain::kRiverCrossing &&
+           code != terrain::kRoad && code != terrain::kCity;
 }
 
 void AlterEarth(Engine& e, int32_t casterKey, int32_t newTerrain, int16_t x, int16_t y) {
@@ -236,7 +250,8 @@ void AlterEarth(Engine& e, int32_t casterKey, int32_t newTerrain, int16_t x, int
     if (e.m_oMap.OnMap(x, y)) e.m_oMap.SetTerrain(x, y, code);
     e.db.Exec("UPDATE UnitOrder SET Terrain = ? WHERE TurnNumber = 0 AND X = ? AND Y = ?", code, x, y);
     e.db.Exec("UPDATE CharacterOrder SET Terrain = ? WHERE TurnNumber = 0 AND X = ? AND Y = ?", code, x, y);
-    ToCaster(e, casterKey, "I have cast the Alter Earth spell and turned this area into " + TerrainName(code));
+    ToCaster(e, casterKey,
+             "I have cast the Alter Earth spell and turned this area into " + TerrainName(code));
 }
 
 // Where a sighted unit, character or beast is now; nothing when it no longer exists.
@@ -258,7 +273,8 @@ void Seek(Engine& e, int32_t casterKey) {
     if (caster) {
         int32_t kingdom = caster->Int32("KingdomKey");
         Rows sightings = e.db.Query(
-            "SELECT SightingKey, TargetType, TargetKey, X, Y FROM Sighting WHERE KingdomKey = ? ORDER BY SightingKey",
+            "SELECT SightingKey, TargetType, TargetKey, X, Y FROM Sighting WHERE KingdomKey = ? ORDER BY "
+            "SightingKey",
             kingdom);
         auto step = static_cast<int16_t>(e.CurrentStep() / 2.5);
         for (const auto& sighting : sightings) {
@@ -272,8 +288,8 @@ void Seek(Engine& e, int32_t casterKey) {
                 int64_t x = now->Int("X"), y = now->Int("Y");
                 if (x != sighting.Int("X") || y != sighting.Int("Y"))
                     e.db.Exec("UPDATE Sighting SET LastX = X, LastY = Y WHERE SightingKey = ?", key);
-                e.db.Exec("UPDATE Sighting SET X = ?, Y = ?, TurnNumber = ?, Step = ? WHERE SightingKey = ?", x, y,
-                          e.CurrentTurn, step, key);
+                e.db.Exec("UPDATE Sighting SET X = ?, Y = ?, TurnNumber = ?, Step = ? WHERE SightingKey = ?",
+                          x, y, e.CurrentTurn, step, key);
             });
         }
         e.db.Exec("DELETE FROM Sighting WHERE TurnNumber = -1");
@@ -289,8 +305,9 @@ void Diversion(Engine& e, int32_t casterKey, int32_t targetKey) {
     // The unit keeps as many steps as it had, but they now wander from where it stands.
     auto x = static_cast<int16_t>(target->Int("X"));
     auto y = static_cast<int16_t>(target->Int("Y"));
-    Rows steps = e.db.Query("SELECT UnitOrderKey FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",
-                            targetKey);
+    Rows steps = e.db.Query(
+        "SELECT UnitOrderKey FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",
+        targetKey);
     for (const auto& step : steps) {
         e.Trap(kProc, [&] {
             RandomMove(e, x, y);
@@ -301,7 +318,8 @@ void Diversion(Engine& e, int32_t casterKey, int32_t targetKey) {
 }
 
 void Jinx(Engine& e, int32_t casterKey, int32_t targetKey) {
-    auto target = e.db.QueryRow("SELECT UnitKey, Name, X, Y, Protection FROM Unit WHERE UnitKey = ?", targetKey);
+    auto target =
+        e.db.QueryRow("SELECT UnitKey, Name, X, Y, Protection FROM Unit WHERE UnitKey = ?", targetKey);
     if (!target) return;
     if (!PassesTargetProtection(e, casterKey, *target, kJinxWear, kJinxTargetAreaRefusal)) return;
     e.db.Exec("UPDATE Unit SET Jinx = TRUE WHERE UnitKey = ?", targetKey);
@@ -322,7 +340,8 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
         if (IsProtected(e, x, y)) {
             ToCaster(e, casterKey,
                      "I could not cast the " + SpellName(spell) +
-                         " spell as I lack the mana required to overcome the protective enchantments in this area.");
+                         " spell as I lack the mana required to overcome the protective enchantments in this "
+                         "area.");
             return;
         }
         switch (spell) {
@@ -350,7 +369,8 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
             case spell::kSlowTime:
                 e.SlowTime = true;
                 ToCaster(e, casterKey,
-                         "I have cast the Slow Time spell. All troops in the realm are affected and will move at half "
+                         "I have cast the Slow Time spell. All troops in the realm are affected and will "
+                         "move at half "
                          "speed");
                 break;
             case spell::kBattleMagic:
@@ -369,7 +389,8 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
             case spell::kSummon:
                 CreateBeast(e, x, y);
                 ToCaster(e, casterKey,
-                         "I have cast the summon beast spell. A hideous beast has been summond forth and now roams the "
+                         "I have cast the summon beast spell. A hideous beast has been summond forth and now "
+                         "roams the "
                          "wilderness.");
                 break;
             case spell::kStorm:

@@ -16,7 +16,7 @@ namespace {
 // A 42 x 42 plain (MapMaxX = MapMaxY = 41): a random column or row is r x 40, and a storm reaches
 // 4.1 r + 2.05 hexes either way.
 class EventsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g.AddGame(42, 42);
         g.Insert("Kingdom", {{"KingdomKey", 1}});
@@ -29,37 +29,50 @@ protected:
     // The given fields take the place of the defaults of the same name.
     static void Override(test::Fields& fields, const test::Fields& more) {
         for (const auto& [name, value] : more) {
-            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
-            if (it != fields.end()) it->second = value;
-            else fields.emplace_back(name, value);
+            auto it =
+                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
+            if (it != fields.end())
+                it->second = value;
+            else
+                fields.emplace_back(name, value);
         }
     }
 
     void AddUnit(int key, int x, int y, const test::Fields& more = {}) {
-        test::Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"X", x}, {"Y", y}, {"Number", 100}, {"TroopType", 1}};
+        test::Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"X", x},
+                       {"Y", y},         {"Number", 100},   {"TroopType", 1}};
         Override(f, more);
         g.Insert("Unit", f);
     }
     void AddCharacter(int key, int type, int x, int y, int health = 0) {
-        g.Insert("Character", {{"CharacterKey", key}, {"KingdomKey", 1}, {"Type", type}, {"X", x}, {"Y", y},
+        g.Insert("Character", {{"CharacterKey", key},
+                               {"KingdomKey", 1},
+                               {"Type", type},
+                               {"X", x},
+                               {"Y", y},
                                {"Health", health}});
     }
     void AddRoute(int unitKey, int pending, int walked) {
         for (int i = 0; i < pending + walked; ++i)
-            g.Insert("UnitOrder", {{"UnitKey", unitKey}, {"X", 0}, {"Y", 0}, {"TurnNumber", i < pending ? 0 : 3}});
+            g.Insert("UnitOrder",
+                     {{"UnitKey", unitKey}, {"X", 0}, {"Y", 0}, {"TurnNumber", i < pending ? 0 : 3}});
     }
     int64_t RouteLength(int unitKey) {
         return g.db().Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey = ?", unitKey).AsInt();
     }
     std::string ReportOf(int troopType, int key) {
-        return g.db().Scalar("SELECT Report FROM Report WHERE TroopType = ? AND TroopKey = ?", troopType, key).AsText();
+        return g.db()
+            .Scalar("SELECT Report FROM Report WHERE TroopType = ? AND TroopKey = ?", troopType, key)
+            .AsText();
     }
     std::string News(int kingdom = 0) {
         return g.db()
             .Scalar("SELECT Message FROM Message WHERE KingdomFromKey = 0 AND KingdomToKey = ?", kingdom)
             .AsText();
     }
-    int64_t UnitNumber(int key) { return g.db().Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt(); }
+    int64_t UnitNumber(int key) {
+        return g.db().Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt();
+    }
 
     test::TempGame g;
     Engine e{g.session()};
@@ -85,7 +98,12 @@ TEST_F(EventsTest, EventPhaseRollsBeastStormAndPlagueAgainstTheOptions) {
          "A new beast is spawned in the wilderness\r\nTake care, there is bad weather about this week.\r\n"
          "There has been an outbreak of the plague around area 2,30"},
         {"options switched off", 0, 0, 0, {0.0, 0.0, 0.0}, 0, ""},
-        {"options raised", 100, 100, 0, {0.99, 0, 0, 0, 0, 0, 0, 0, 0.99, 0, 0, 0, 0, 0.0}, 1,
+        {"options raised",
+         100,
+         100,
+         0,
+         {0.99, 0, 0, 0, 0, 0, 0, 0, 0.99, 0, 0, 0, 0, 0.0},
+         1,
          "A new beast is spawned in the wilderness\r\nTake care, there is bad weather about this week."},
     };
     g.session().SetCurrentPlayerKey(-1);
@@ -118,12 +136,13 @@ TEST_F(EventsTest, CreateBeastDrawsPlaceStrengthAndPaceInTurn) {
     CreateBeast(e, 7, 7);
     EXPECT_EQ(g.random().Remaining(), 0u);
 
-    Rows beasts =
-        g.db().Query("SELECT BeastKey, X, Y, Attack, Defence, Movement, CurrentKingdom FROM Beast ORDER BY BeastKey");
+    Rows beasts = g.db().Query(
+        "SELECT BeastKey, X, Y, Attack, Defence, Movement, CurrentKingdom FROM Beast ORDER BY BeastKey");
     ASSERT_EQ(beasts.size(), 2u);
     auto text = [](const Row& r) {
         std::string s;
-        for (const auto& v : r.Values()) s += v.AsText() + " ";
+        for (const auto& v : r.Values())
+            s += v.AsText() + " ";
         return s;
     };
     EXPECT_EQ(text(beasts[0]), "8 2 30 1100 7000 2 2 ");
@@ -144,7 +163,8 @@ TEST_F(EventsTest, StormStrikesUnitsInsideItsBoxByTypeAndTerrain) {
     AddUnit(6, 7, 5);                                       // on the edge of the box: spared
     AddCharacter(7, 0, 5, 5);
     AddRoute(1, 2, 1);
-    for (int key = 2; key <= 6; ++key) AddRoute(key, 1, 1);
+    for (int key = 2; key <= 6; ++key)
+        AddRoute(key, 1, 1);
     g.random().Push({0.0, 0.0});   // the extent
     g.random().Push({0.34, 0.5});  // the ship's two scattered steps: west, then east
 
@@ -152,24 +172,29 @@ TEST_F(EventsTest, StormStrikesUnitsInsideItsBoxByTypeAndTerrain) {
 
     EXPECT_EQ(g.session().errors().ErrorCount(), 0) << g.session().errors().ErrorLogText();
     EXPECT_EQ(UnitNumber(1), 42);
-    EXPECT_EQ(g.db().Scalar("SELECT group_concat(s, ' ') FROM (SELECT X || ',' || Y || ':' || Terrain AS s FROM "
-                            "UnitOrder WHERE UnitKey = 1 ORDER BY UnitOrderKey)")
-                  .AsText(),
-              "3,5:0 4,5:11 0,0:0");
-    EXPECT_EQ(ReportOf(0, 1),
-              "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of "
-              "our number did not survive the storm.");
+    EXPECT_EQ(
+        g.db()
+            .Scalar("SELECT group_concat(s, ' ') FROM (SELECT X || ',' || Y || ':' || Terrain AS s FROM "
+                    "UnitOrder WHERE UnitKey = 1 ORDER BY UnitOrderKey)")
+            .AsText(),
+        "3,5:0 4,5:11 0,0:0");
+    EXPECT_EQ(
+        ReportOf(0, 1),
+        "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of "
+        "our number did not survive the storm.");
     EXPECT_EQ(UnitNumber(2), 100);
     EXPECT_EQ(ReportOf(0, 2),
               "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
     EXPECT_EQ(UnitNumber(3), 4);
     EXPECT_EQ(UnitNumber(4), 12);
     EXPECT_EQ(ReportOf(0, 4),
-              "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the "
+              "The storms in this region are terrible, we have gone to ground. Some of our number did not "
+              "survive the "
               "storm.");
     EXPECT_EQ(ReportOf(0, 5),
               "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
-    for (int key = 2; key <= 5; ++key) EXPECT_EQ(RouteLength(key), 0) << key;
+    for (int key = 2; key <= 5; ++key)
+        EXPECT_EQ(RouteLength(key), 0) << key;
     EXPECT_EQ(RouteLength(6), 2);
     EXPECT_EQ(ReportOf(0, 6), "");
     EXPECT_EQ(ReportOf(1, 7), "");
@@ -189,7 +214,10 @@ TEST_F(EventsTest, StormOrPlagueOffTheMapDoesNothing) {
 }
 
 TEST_F(EventsTest, PlagueThinsTheZoneAndItsUnits) {
-    g.Insert("Zone", {{"ZoneKey", 1}, {"PopulationGood", 1005}, {"PopulationEvil", 500}, {"InfluenceOwner", 60},
+    g.Insert("Zone", {{"ZoneKey", 1},
+                      {"PopulationGood", 1005},
+                      {"PopulationEvil", 500},
+                      {"InfluenceOwner", 60},
                       {"InfluenceChallenger", 90}});
     g.Insert("Zone", {{"ZoneKey", 2}, {"PopulationGood", 1000}, {"InfluenceChallenger", 50}});
     g.db().Exec("UPDATE Location SET ZoneKey = CASE WHEN X < 5 THEN 1 ELSE 2 END");
@@ -201,8 +229,9 @@ TEST_F(EventsTest, PlagueThinsTheZoneAndItsUnits) {
 
     CreatePlague(e, 2, 2);
 
-    EXPECT_EQ(g.db().Scalar("SELECT PopulationGood || ' ' || PopulationEvil || ' ' || InfluenceOwner || ' ' || "
-                            "InfluenceChallenger FROM Zone WHERE ZoneKey = 1")
+    EXPECT_EQ(g.db()
+                  .Scalar("SELECT PopulationGood || ' ' || PopulationEvil || ' ' || InfluenceOwner || ' ' || "
+                          "InfluenceChallenger FROM Zone WHERE ZoneKey = 1")
                   .AsText(),
               "603 300 48 100");
     EXPECT_EQ(g.db().Scalar("SELECT PopulationGood FROM Zone WHERE ZoneKey = 2").AsInt(), 1000);
@@ -211,9 +240,10 @@ TEST_F(EventsTest, PlagueThinsTheZoneAndItsUnits) {
     EXPECT_EQ(UnitNumber(3), 100);
     EXPECT_EQ(RouteLength(1), 0);  // the walked trail goes too
     EXPECT_EQ(RouteLength(3), 2);
-    EXPECT_EQ(ReportOf(0, 1),
-              "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our "
-              "orders until we have rested.");
+    EXPECT_EQ(
+        ReportOf(0, 1),
+        "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our "
+        "orders until we have rested.");
 }
 
 TEST_F(EventsTest, BeastOnAWardedHexStarvesAndHarmsNobody) {
@@ -237,7 +267,8 @@ TEST_F(EventsTest, LivingWarriorSlaysTheBeastBeforeAnyoneElseIsHurt) {
     AddCharacter(3, charactertype::kWarrior, 3, 3);
     AddUnit(4, 3, 3, {{"Defence", 1}});
     EXPECT_EQ(FeedBeast(e, 1, 3, 3, 1000, 5000), 0);
-    EXPECT_EQ(ReportOf(1, 3), "A hideous beast has descended on me, after many hours of struggle the beast was slayed.");
+    EXPECT_EQ(ReportOf(1, 3),
+              "A hideous beast has descended on me, after many hours of struggle the beast was slayed.");
     EXPECT_EQ(ReportOf(1, 2), "");
     EXPECT_EQ(g.db().Scalar("SELECT Health FROM Character WHERE CharacterKey = 1").AsInt(), 0);
     EXPECT_EQ(UnitNumber(4), 100);
@@ -249,42 +280,66 @@ TEST_F(EventsTest, BeastWoundsLeadersThenFightsUnitsInTroopTypeOrder) {
     AddCharacter(3, charactertype::kRanger, 3, 3);
     AddCharacter(4, charactertype::kMage, 3, 3);
     // Attack 1000: a unit loses 1000 / Defence men.
-    AddUnit(10, 3, 3, {{"TroopType", 2}, {"Number", 50}, {"Attack", 30}, {"Defence", 100}});   // 40 x 30 > 1000
+    AddUnit(10, 3, 3,
+            {{"TroopType", 2}, {"Number", 50}, {"Attack", 30}, {"Defence", 100}});  // 40 x 30 > 1000
     AddUnit(11, 3, 3, {{"TroopType", 1}, {"Number", 10}, {"Attack", 500}, {"Defence", 100}});  // wiped out
-    AddUnit(12, 3, 3, {{"TroopType", 1}, {"Number", 50}, {"Attack", 20}, {"Defence", 200}});   // 45 x 20 < 1000
-    AddUnit(13, 3, 3, {{"TroopType", 3}, {"Number", 50}, {"Attack", 99}, {"Defence", 100}});   // never reached
+    AddUnit(12, 3, 3,
+            {{"TroopType", 1}, {"Number", 50}, {"Attack", 20}, {"Defence", 200}});  // 45 x 20 < 1000
+    AddUnit(13, 3, 3, {{"TroopType", 3}, {"Number", 50}, {"Attack", 99}, {"Defence", 100}});  // never reached
 
     EXPECT_EQ(FeedBeast(e, 1, 3, 3, 1000, 1000), 0);
 
-    EXPECT_EQ(g.db().Scalar("SELECT group_concat(Health) FROM (SELECT Health FROM Character ORDER BY 1)").AsText(),
-              "0,0,2,4");
+    EXPECT_EQ(
+        g.db().Scalar("SELECT group_concat(Health) FROM (SELECT Health FROM Character ORDER BY 1)").AsText(),
+        "0,0,2,4");
     EXPECT_EQ(ReportOf(1, 1),
-              "I was attacked by a hideous beast. After several hours of struggle the beast got the better of me but I "
+              "I was attacked by a hideous beast. After several hours of struggle the beast got the better "
+              "of me but I "
               "escaped wounded.");
     EXPECT_EQ(ReportOf(1, 2),
-              "I was attacked by a hideous beast.  After several hours of struggle the beast has the better of me, I "
+              "I was attacked by a hideous beast.  After several hours of struggle the beast has the better "
+              "of me, I "
               "have escaped but I have suffered a mortal wound.");
     EXPECT_EQ(ReportOf(1, 3), "");
     EXPECT_EQ(UnitNumber(11), 0);
     EXPECT_EQ(ReportOf(0, 11),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all "
+              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
+              "devoured all "
               "but a handful of survivors.");
     EXPECT_EQ(UnitNumber(12), 45);
     EXPECT_EQ(ReportOf(0, 12),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many "
+              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
+              "devoured many "
               "of us but we were able to beat the monster away.");
     EXPECT_EQ(UnitNumber(10), 40);
     EXPECT_EQ(ReportOf(0, 10),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many "
+              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
+              "devoured many "
               "of us but we won out and the monster is no more.");
     EXPECT_EQ(UnitNumber(13), 50);
     EXPECT_EQ(ReportOf(0, 13), "");
 }
 
+TEST_F(EventsTest, UnitThatCannotBeFoughtIsLoggedAndTheBeastMovesOnToTheNext) {
+    AddUnit(1, 3, 3, {{"Number", 50}, {"Defence", 0}});
+    AddUnit(2, 3, 3, {{"Number", 50}, {"Attack", 1}, {"Defence", 100}});
+    EXPECT_EQ(FeedBeast(e, 1, 3, 3, 1000, 5000), 1000);
+    EXPECT_EQ(g.session().errors().ErrorCount(), 1);
+    EXPECT_EQ(g.session().errors().ErrorLogText().rfind("FeedBeast : [11] ", 0), 0u);
+    EXPECT_EQ(UnitNumber(1), 50);
+    EXPECT_EQ(UnitNumber(2), 40);
+}
+
 TEST_F(EventsTest, SurvivingBeastTerrorisesTheZone) {
-    g.Insert("Zone", {{"ZoneKey", 1}, {"Name", "Vale"}, {"KingdomKey", 2}, {"PopulationGood", 1010},
-                      {"PopulationEvil", 30}, {"InfluenceOwner", 60}, {"InfluenceChallenger", 40}});
-    g.Insert("Zone", {{"ZoneKey", 2}, {"KingdomKey", -1}, {"InfluenceOwner", 50}, {"InfluenceChallenger", 50}});
+    g.Insert("Zone", {{"ZoneKey", 1},
+                      {"Name", "Vale"},
+                      {"KingdomKey", 2},
+                      {"PopulationGood", 1010},
+                      {"PopulationEvil", 30},
+                      {"InfluenceOwner", 60},
+                      {"InfluenceChallenger", 40}});
+    g.Insert("Zone",
+             {{"ZoneKey", 2}, {"KingdomKey", -1}, {"InfluenceOwner", 50}, {"InfluenceChallenger", 50}});
     g.SetHex(3, 3, {{"ZoneKey", 1}});
     g.SetHex(4, 4, {{"ZoneKey", 2}});
     AddUnit(1, 3, 3, {{"Number", 50}, {"Attack", 1}, {"Defence", 100}});
@@ -293,11 +348,14 @@ TEST_F(EventsTest, SurvivingBeastTerrorisesTheZone) {
     EXPECT_EQ(FeedBeast(e, 1, 4, 4, 1000, 5000), 1000);
     EXPECT_EQ(FeedBeast(e, 1, 5, 5, 1000, 5000), 1000);  // no zone
 
-    EXPECT_EQ(g.db().Scalar("SELECT PopulationGood || ' ' || PopulationEvil || ' ' || InfluenceOwner || ' ' || "
-                            "InfluenceChallenger FROM Zone WHERE ZoneKey = 1")
+    EXPECT_EQ(g.db()
+                  .Scalar("SELECT PopulationGood || ' ' || PopulationEvil || ' ' || InfluenceOwner || ' ' || "
+                          "InfluenceChallenger FROM Zone WHERE ZoneKey = 1")
                   .AsText(),
               "960 28 57 42");  // 959.5 -> 960, 28.5 -> 28, 57, 42
-    EXPECT_EQ(g.db().Scalar("SELECT InfluenceOwner || ' ' || InfluenceChallenger FROM Zone WHERE ZoneKey = 2").AsText(),
+    EXPECT_EQ(g.db()
+                  .Scalar("SELECT InfluenceOwner || ' ' || InfluenceChallenger FROM Zone WHERE ZoneKey = 2")
+                  .AsText(),
               "50 50");
     EXPECT_EQ(News(2), "A hideous beast is terrorising the population in area Vale");
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Message").AsInt(), 1);
@@ -310,9 +368,12 @@ TEST_F(EventsTest, KillBeastSlaysTheLivingBeastsOfTheHex) {
     g.Insert("Beast", {{"BeastKey", 3}, {"X", 3}, {"Y", 3}, {"Attack", 700}});
     g.Insert("Beast", {{"BeastKey", 4}, {"X", 4}, {"Y", 3}, {"Attack", 800}});
     KillBeast(e, 5, 3, 3);
-    EXPECT_EQ(g.db().Scalar("SELECT group_concat(Attack) FROM (SELECT Attack FROM Beast ORDER BY BeastKey)").AsText(),
+    EXPECT_EQ(g.db()
+                  .Scalar("SELECT group_concat(Attack) FROM (SELECT Attack FROM Beast ORDER BY BeastKey)")
+                  .AsText(),
               "0,0,0,800");
-    EXPECT_EQ(ReportOf(1, 5), "A hideous beast descended on me, after many hours of struggle the beast was slayed.");
+    EXPECT_EQ(ReportOf(1, 5),
+              "A hideous beast descended on me, after many hours of struggle the beast was slayed.");
 }
 
 }  // namespace
