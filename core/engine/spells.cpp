@@ -90,9 +90,8 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
 
     // Hostile and neutral fliers are brought down; the caster's own side and its friends keep flying.
     Rows units = e.db.Query(
-        "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND "
-        "Y < ? "
-        "ORDER BY UnitKey",
+        "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE "
+        "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY UnitKey",
         lowX, highX, lowY, highY);
     for (const auto& unit : units) {
         e.Trap(kProc, [&] {
@@ -108,9 +107,8 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
     }
 
     Rows characters = e.db.Query(
-        "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE AND X > ? AND X < ? AND Y > ? AND Y "
-        "< ? "
-        "ORDER BY CharacterKey",
+        "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE "
+        "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
         lowX, highX, lowY, highY);
     for (const auto& character : characters) {
         e.Trap(kProc, [&] {
