@@ -131,7 +131,10 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
                 "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
                 "X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
                 owner, tx - 3, tx + 3, ty - 3, ty + 3);
-            for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
+            for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
+                // Named copies, not structured bindings: lambdas below use them.
+                const auto& kingdom = group.first;
+                const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Row* c : observers.characters) {
@@ -185,7 +188,10 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
                 "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
                 "X > ? AND X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
                 owner, tx - 4, tx + 4, ty - 4, ty + 4);
-            for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
+            for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
+                // Named copies, not structured bindings: lambdas below use them.
+                const auto& kingdom = group.first;
+                const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Row* c : observers.characters) {
