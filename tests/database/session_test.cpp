@@ -1,0 +1,212 @@
+#include "core/database/session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/database/keys.h"
+#include "core/database/preferences.h"
+#include "core/database/schema.h"
+#include "tests/fixtures/game_fixture.h"
+
+namespace skar {
+namespace {
+
+using test::RecordingUi;
+using test::ScopedCurrentPath;
+using test::TempFolder;
+using test::TempGame;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class OpenDatabaseTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    RecordingUi ui;
+    ScriptedRandom random;
+    Session session{ui, random};
+};
+
+TEST_F(OpenDatabaseTest, MissingFileIsAnErrorAndNothingIsCreated) {
+    ScopedCurrentPath here(folder.Path());
+    EXPECT_FALSE(OpenDatabase(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Open Database Error");
+    EXPECT_EQ(ui.messages[0].icon, Icon::Critical);
+    EXPECT_FALSE(std::filesystem::exists(folder / "skar.dat"));
+    EXPECT_FALSE(session.db().IsOpen());
+}
+
+TEST_F(OpenDatabaseTest, FileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
+    const std::string junk = "This is a letter to the game master, not a game.\n";
+    std::ofstream(folder / "skar.dat", std::ios::binary) << junk;
+    ScopedCurrentPath here(folder.Path());
+    EXPECT_FALSE(OpenDatabase(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Open Database Error");
+    EXPECT_EQ(ui.messages[0].text.rfind("26: ", 0), 0u) << ui.messages[0].text;
+    EXPECT_EQ(ReadFile(folder / "skar.dat"), junk);
+}
+
+TEST_F(OpenDatabaseTest, ReadGameSizeWithoutAGameShowsTheMessage) {
+    CreateEmptyDatabase((folder / "skar.dat").string());
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    EXPECT_FALSE(ReadGameSize(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Error, no game found in specified database");
+    session.db().Exec("INSERT INTO Game (X, Y) VALUES (119, 129)");
+    EXPECT_TRUE(ReadGameSize(session));
+    EXPECT_EQ(session.MapMaxX(), 119);
+    EXPECT_EQ(session.MapMaxY(), 129);
+}
+
+// A database as an older version of the game left it: no Unit.Protection, no kingdom development.
+void MakeOlderDatabase(const std::filesystem::path& path) {
+    Db db;
+    db.Open(path.string(), true);
+    db.ExecScript(
+        "CREATE TABLE Game (ControlKey INTEGER, Name TEXT, Password TEXT, Turn INTEGER, X INTEGER, Y INTEGER, "
+        "Players INTEGER);"
+        "INSERT INTO Game VALUES (1, 'Old', '', 4, 9, 9, 0);"
+        "CREATE TABLE Unit (UnitKey INTEGER PRIMARY KEY, Name TEXT, Number INTEGER);"
+        "INSERT INTO Unit VALUES (1, 'Guard', 100), (2, 'Scouts', 20);"
+        "CREATE TABLE Kingdom (KingdomKey INTEGER PRIMARY KEY, Name TEXT, Gold INTEGER, Power INTEGER);"
+        "INSERT INTO Kingdom VALUES (1, 'Arden', 500, 20000);");
+}
+
+std::string SchemaAndData(Db& db) {
+    std::string text;
+    for (const auto& r : db.Query("SELECT sql FROM sqlite_master ORDER BY name")) text += r.Text("sql") + "\n";
+    for (const auto& r : db.Query("SELECT * FROM Unit ORDER BY UnitKey"))
+        for (const auto& v : r.Values()) text += v.AsText() + ",";
+    for (const auto& r : db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey"))
+        for (const auto& v : r.Values()) text += v.AsText() + ",";
+    return text;
+}
+
+TEST_F(OpenDatabaseTest, OlderDatabaseIsUpgradedOnceWithZeroInEveryRow) {
+    MakeOlderDatabase(folder / "skar.dat");
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    Db& db = session.db();
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Unit WHERE Protection = 0").AsInt(), 2);
+    auto k = db.QueryRow("SELECT Government, Military, Economy, Religion, Development FROM Kingdom");
+    ASSERT_TRUE(k);
+    for (const auto& v : k->Values()) {
+        EXPECT_TRUE(v.IsInteger());
+        EXPECT_EQ(v.AsInt(), 0);
+    }
+    std::string upgraded = SchemaAndData(db);
+    CloseDatabase(session);
+    ASSERT_TRUE(OpenDatabase(session));
+    EXPECT_EQ(SchemaAndData(session.db()), upgraded);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(NextKeyTest, CountsEachTypeFromOneAndNestsInATransaction) {
+    TempGame g;
+    EXPECT_EQ(NextKey(g.db(), keytype::kUnit), 1);
+    EXPECT_EQ(NextKey(g.db(), keytype::kUnit), 2);
+    EXPECT_EQ(NextKey(g.db(), keytype::kZone), 1);
+    {
+        Db::Savepoint turn(g.db());
+        EXPECT_EQ(NextKey(g.db(), keytype::kUnit), 3);
+    }  // the turn is abandoned: its keys are never issued
+    EXPECT_EQ(NextKey(g.db(), keytype::kUnit), 3);
+    EXPECT_EQ(g.db().Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = 4").AsInt(), 3);
+}
+
+TEST(PreferenceTest, TypesAndDefaultsFollowTheTable) {
+    struct Case {
+        int16_t number;
+        int16_t type;
+        std::string defaultText;
+    } cases[] = {{0, 11, "-1"}, {1, 3, "0"},   {2, 3, "7200"}, {6, 11, "-1"}, {11, 3, "2"},
+                 {12, 8, "-1"}, {19, 8, "100"}, {20, 8, "3"},   {25, 8, "0"},  {32, 8, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PreferenceType(c.number), c.type) << c.number;
+        EXPECT_EQ(PreferenceDefault(c.number).AsText(), c.defaultText) << c.number;
+    }
+}
+
+TEST(PreferenceTest, StoredValuesAreReadBackPerUserAndDefaultsFillTheGaps) {
+    TempGame g;
+    Session& s = g.session();
+    s.SetCurrentPlayerKey(-1);
+    EXPECT_EQ(GetPreference(s, pref::kCasualtyRate).AsInt(), 100);
+    SavePreference(s, pref::kCasualtyRate, 200);
+    SavePreference(s, 0, false);  // a Boolean saved as false reads false, not its default true
+    SavePreference(s, 9, 150);
+    SavePreference(s, 9, 160);    // saving again edits the row
+    EXPECT_EQ(GetPreference(s, pref::kCasualtyRate).AsInt(), 200);
+    EXPECT_FALSE(GetPreference(s, 0).AsBool());
+    EXPECT_EQ(GetPreference(s, 9).AsInt(), 160);
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Preference WHERE Preference = 9").AsInt(), 1);
+    EXPECT_EQ(g.db().Scalar("SELECT Value FROM Preference WHERE Preference = 0").AsText(), "0");
+
+    s.SetCurrentPlayerKey(0);  // the host never logs on: the administrator's options do not apply
+    EXPECT_EQ(GetPreference(s, pref::kCasualtyRate).AsInt(), 100);
+    EXPECT_TRUE(GetPreference(s, 0).AsBool());
+}
+
+TEST(SetCurrentPlayerTest, LooksUpTheKingdom) {
+    TempGame g;
+    g.Insert("Player", {{"PlayerKey", 3}, {"KingdomKey", 7}});
+    SetCurrentPlayer(g.session(), 3);
+    EXPECT_EQ(g.session().CurrentKingdomKey(), 7);
+    SetCurrentPlayer(g.session(), -1);
+    EXPECT_EQ(g.session().CurrentKingdomKey(), -1);
+    SetCurrentPlayer(g.session(), 9);
+    EXPECT_EQ(g.session().CurrentKingdomKey(), 0);
+    ASSERT_EQ(g.ui().messages.size(), 1u);
+    EXPECT_EQ(g.ui().messages[0].text, "No kindom set up for this player");
+}
+
+TEST_F(OpenDatabaseTest, OptimiseKeepsThePreviousStateInTheBackup) {
+    CreateEmptyDatabase((folder / "skar.dat").string());
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    auto backupName = [&] {
+        Db backup;
+        backup.Open((folder / "skar.bak").string());
+        return backup.Scalar("SELECT Name FROM Game").AsText();
+    };
+    session.db().Exec("INSERT INTO Game (Name, X, Y) VALUES ('First', 1, 1)");
+    OptimiseDatabase(session);
+    EXPECT_EQ(backupName(), "First");
+    session.db().Exec("UPDATE Game SET Name = 'Second'");
+    OptimiseDatabase(session);
+
+    ASSERT_TRUE(session.db().IsOpen());
+    EXPECT_EQ(session.db().Scalar("SELECT Name FROM Game").AsText(), "Second");
+    EXPECT_EQ(backupName(), "Second");  // the backup is the state just before the latest run
+    EXPECT_FALSE(std::filesystem::exists(folder / "skar.new"));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Backup complete. The old database is in a file called skar.bak");
+    EXPECT_EQ(ui.messages[1].icon, Icon::Information);
+}
+
+TEST_F(OpenDatabaseTest, OptimiseFailureLeavesTheDatabaseInPlace) {
+    CreateEmptyDatabase((folder / "skar.dat").string());
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    std::filesystem::create_directory(folder / "skar.new");  // nothing can be written under that name
+    std::ofstream(folder / "skar.new" / "keep") << "x";
+    OptimiseDatabase(session);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().icon, Icon::Warning);
+    EXPECT_EQ(ui.messages.back().text.rfind("An error occured whilst optimising the data.\r\n\r\n", 0), 0u);
+    EXPECT_NE(ui.messages.back().text.find("\r\n\r\nTry freeing more disk space and try again."), std::string::npos);
+    EXPECT_TRUE(session.db().IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(folder / "skar.bak"));
+}
+
+}  // namespace
+}  // namespace skar
