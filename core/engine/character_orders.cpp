@@ -83,7 +83,8 @@ bool IsWaitOrder(int16_t order) {
 int16_t SlowOrdersMode(const CharacterRow& c) {
     int count = 0;
     for (int16_t order : {c.order1, c.order2}) {
-        if (order == characterorder::kSearch || order == characterorder::kHide || order == characterorder::kRecruit)
+        if (order == characterorder::kSearch || order == characterorder::kHide ||
+            order == characterorder::kRecruit)
             ++count;
     }
     if (count == 1) return movemode::kHalf;
@@ -129,8 +130,10 @@ void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int3
                  const std::string& targetName) {
     // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
     auto found = e.db.QueryRow(std::string("SELECT ") + target.rowKey + ", TurnNumber FROM " + target.table +
-                                   " WHERE " + target.troopKey + " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
-                                   "TurnNumber DESC, " + target.rowKey + " DESC",
+                                   " WHERE " + target.troopKey +
+                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
+                                   "TurnNumber DESC, " +
+                                   target.rowKey + " DESC",
                                targetKey, c.x, c.y);
     if (!found) return;
 
@@ -142,24 +145,30 @@ void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int3
     double r = e.Rnd();
     if (!(chance > r * 100)) return;
 
-    auto next = e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
-                                  " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
-                              targetKey, found->Int(target.rowKey));
+    auto next =
+        e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
+                          " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
+                      targetKey, found->Int(target.rowKey));
     if (next) {
         auto first = e.db.QueryRow(
-            "SELECT CharacterOrderKey, X, Y FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 ORDER BY "
+            "SELECT CharacterOrderKey, X, Y FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 "
+            "ORDER BY "
             "CharacterOrderKey",
             c.key);
         if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
-            e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 AND CharacterOrderKey > ?",
-                      c.key, first->Int("CharacterOrderKey"));
+            e.db.Exec(
+                "DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 AND CharacterOrderKey "
+                "> ?",
+                c.key, first->Int("CharacterOrderKey"));
         } else {
             e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", c.key);
             int32_t key = NextKey(e.db, keytype::kCharacterOrder);
-            e.db.Exec("INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, TurnNumber, "
-                      "MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, 0, "
-                      "?, ?, 0, 0)",
-                      key, c.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order, targetKey);
+            e.db.Exec(
+                "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, TurnNumber, "
+                "MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, "
+                "0, "
+                "?, ?, 0, 0)",
+                key, c.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order, targetKey);
         }
     }
     Report(e, c.key, "Following " + targetName + "...");
@@ -187,13 +196,16 @@ bool WaitFor(Engine& e, CharacterRow& c, int16_t order, int32_t awaited) {
                                awaited, c.x, c.y);
     if (!other) return false;
     SetMoveMode(e, c, movemode::kFull);
-    Report(e, c.key, other->Text("Name") + (unit ? " have arrived, ready to proceed." : " has arrived, ready to proceed."));
+    Report(e, c.key,
+           other->Text("Name") +
+               (unit ? " have arrived, ready to proceed." : " has arrived, ready to proceed."));
     return true;
 }
 
 bool Attach(Engine& e, CharacterRow& c, int32_t unitKey) {
     if (c.attachedTo == unitKey) return false;
-    auto unit = e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", unitKey, c.x, c.y);
+    auto unit =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", unitKey, c.x, c.y);
     if (!unit) return false;
     JoinUnit(e, c, unitKey);
     Report(e, c.key, "I have joined with " + unit->Text("Name"));
@@ -202,7 +214,8 @@ bool Attach(Engine& e, CharacterRow& c, int32_t unitKey) {
 
 bool Recruit(Engine& e, CharacterRow& c, int32_t troopType) {
     auto zone = e.db.QueryRow(
-        "SELECT Zone.ZoneKey, Zone.KingdomKey FROM Zone INNER JOIN Location ON Zone.ZoneKey = Location.ZoneKey "
+        "SELECT Zone.ZoneKey, Zone.KingdomKey FROM Zone INNER JOIN Location ON Zone.ZoneKey = "
+        "Location.ZoneKey "
         "WHERE Location.X = ? AND Location.Y = ?",
         c.x, c.y);
     if (zone && zone->Int32("KingdomKey") == c.kingdom) {
@@ -234,19 +247,22 @@ bool Infiltrate(Engine& e, CharacterRow& c, int32_t condition) {
     if (condition == -1) {
         // Only the first hostile unit present is tried, and only by a character travelling on its own.
         if (c.attachedTo != 0) return false;
-        auto units = e.db.Query("SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE X = ? AND Y = ? ORDER BY "
-                                "UnitKey",
-                                c.x, c.y);
+        auto units = e.db.Query(
+            "SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE X = ? AND Y = ? ORDER BY "
+            "UnitKey",
+            c.x, c.y);
         for (const auto& unit : units) {
-            if (e.m_oEncounter.EncounterReaction(c.kingdom, unit.Int32("KingdomKey")) < reaction::kEnemies) continue;
+            if (e.m_oEncounter.EncounterReaction(c.kingdom, unit.Int32("KingdomKey")) < reaction::kEnemies)
+                continue;
             return TryInfiltrate(e, c, unit);
         }
         return false;
     }
     if (c.attachedTo == condition) return false;
-    auto unit = e.db.QueryRow("SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE UnitKey = ? AND X = ? AND "
-                              "Y = ?",
-                              condition, c.x, c.y);
+    auto unit = e.db.QueryRow(
+        "SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE UnitKey = ? AND X = ? AND "
+        "Y = ?",
+        condition, c.x, c.y);
     if (!unit) return false;
     return TryInfiltrate(e, c, *unit);
 }
@@ -301,13 +317,15 @@ void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_
                             e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
                 break;
             case characterorder::kFollowCharacter: {
-                auto target = e.db.QueryRow("SELECT Type, Name FROM Character WHERE CharacterKey = ?", condition);
+                auto target =
+                    e.db.QueryRow("SELECT Type, Name FROM Character WHERE CharacterKey = ?", condition);
                 // Nobody follows a ranger.
                 if (target && target->Int("Type") == charactertype::kRanger) {
                     completed = true;
                     break;
                 }
-                FollowTrail(e, c, kCharacterMoves, condition, order, target ? target->Text("Name") : std::string());
+                FollowTrail(e, c, kCharacterMoves, condition, order,
+                            target ? target->Text("Name") : std::string());
                 break;
             }
             case characterorder::kHide:
@@ -332,13 +350,15 @@ void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_
             return;
         }
         if (c.order1 == characterorder::kNone)
-            e.db.Exec("UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
-                      "CharacterKey = ?",
-                      c.key);
+            e.db.Exec(
+                "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
+                "CharacterKey = ?",
+                c.key);
         if (c.order2 == characterorder::kNone || completed)
-            e.db.Exec("UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
-                      "CharacterKey = ?",
-                      c.key);
+            e.db.Exec(
+                "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
+                "CharacterKey = ?",
+                c.key);
     });
 }
 

@@ -80,10 +80,13 @@ void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
     u.moveMode = mode;
 }
 
-void Report(Engine& e, int32_t unitKey, const std::string& text) { WriteReport(e, troop::kUnit, unitKey, text); }
+void Report(Engine& e, int32_t unitKey, const std::string& text) {
+    WriteReport(e, troop::kUnit, unitKey, text);
+}
 
 bool IsWaitOrder(int16_t order) {
-    return order == unitorder::kWait || order == unitorder::kWaitForUnit || order == unitorder::kWaitForCharacter;
+    return order == unitorder::kWait || order == unitorder::kWaitForUnit ||
+           order == unitorder::kWaitForCharacter;
 }
 
 // Half speed for one Search or Hide among the two slots, quarter speed for two, else full speed.
@@ -129,12 +132,14 @@ constexpr int kTrackCharacterChance[5] = {50, 30, 10, 0, 0};
 
 // The tracker looks for the target's trail in its own hex. When it picks the trail up, its route becomes
 // the next hex the target went to, and the new waypoint carries order1/condition1.
-void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t targetKey, const int (&chances)[5],
-                 int16_t order1, int32_t condition1, const std::string& targetName) {
+void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t targetKey,
+                 const int (&chances)[5], int16_t order1, int32_t condition1, const std::string& targetName) {
     // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
     auto found = e.db.QueryRow(std::string("SELECT ") + target.rowKey + ", TurnNumber FROM " + target.table +
-                                   " WHERE " + target.troopKey + " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
-                                   "TurnNumber DESC, " + target.rowKey + " DESC",
+                                   " WHERE " + target.troopKey +
+                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
+                                   "TurnNumber DESC, " +
+                                   target.rowKey + " DESC",
                                targetKey, u.x, u.y);
     if (!found) return;
 
@@ -143,22 +148,25 @@ void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t t
     double r = e.Rnd();
     if (!(chance > r * 100)) return;
 
-    auto next = e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
-                                  " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
-                              targetKey, found->Int(target.rowKey));
+    auto next =
+        e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
+                          " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
+                      targetKey, found->Int(target.rowKey));
     if (next) {
         auto first = e.db.QueryRow(
-            "SELECT UnitOrderKey, X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",
+            "SELECT UnitOrderKey, X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
+            "UnitOrderKey",
             u.key);
         if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
-            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 AND UnitOrderKey > ?", u.key,
-                      first->Int("UnitOrderKey"));
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 AND UnitOrderKey > ?",
+                      u.key, first->Int("UnitOrderKey"));
         } else {
             e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", u.key);
             int32_t key = NextKey(e.db, keytype::kUnitOrder);
-            e.db.Exec("INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, TurnNumber, MoveRemaining, "
-                      "Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
-                      key, u.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order1, condition1);
+            e.db.Exec(
+                "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, TurnNumber, MoveRemaining, "
+                "Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
+                key, u.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order1, condition1);
         }
     }
     Report(e, u.key, "Following " + targetName + "...");
@@ -180,7 +188,8 @@ bool Wait(Engine& e, UnitRow& u, int32_t condition, bool firstSlot) {
 
 bool WaitForUnit(Engine& e, UnitRow& u, int32_t awaited) {
     SetMoveMode(e, u, movemode::kStill);
-    auto other = e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", awaited, u.x, u.y);
+    auto other =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", awaited, u.x, u.y);
     if (!other) return false;
     SetMoveMode(e, u, movemode::kFull);
     Report(e, u.key, other->Text("Name") + " have arrived, ready to proceed.");
@@ -189,8 +198,8 @@ bool WaitForUnit(Engine& e, UnitRow& u, int32_t awaited) {
 
 bool WaitForCharacter(Engine& e, UnitRow& u, int32_t awaited) {
     SetMoveMode(e, u, movemode::kStill);
-    auto other =
-        e.db.QueryRow("SELECT Name FROM Character WHERE CharacterKey = ? AND X = ? AND Y = ?", awaited, u.x, u.y);
+    auto other = e.db.QueryRow("SELECT Name FROM Character WHERE CharacterKey = ? AND X = ? AND Y = ?",
+                               awaited, u.x, u.y);
     if (!other) return false;
     SetMoveMode(e, u, movemode::kFull);
     Report(e, u.key, other->Text("Name") + " has arrived, ready to proceed.");
@@ -201,8 +210,8 @@ bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
     // A unit cannot merge with itself: it would only give its men away to nobody.
     if (targetKey == u.key) return true;
     auto target = e.db.QueryRow(
-        "SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ? AND TroopType = ? AND RaceKey = ?", targetKey,
-        u.x, u.y, u.troopType, u.race);
+        "SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ? AND TroopType = ? AND RaceKey = ?",
+        targetKey, u.x, u.y, u.troopType, u.race);
     if (!target) return false;
     e.db.Exec("UPDATE Unit SET Number = Number + ? WHERE UnitKey = ?", u.number, targetKey);
     e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", u.key);
@@ -214,7 +223,8 @@ bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
 
 bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
     if (targetKey == u.key || u.attachedTo == targetKey) return true;
-    auto target = e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", targetKey, u.x, u.y);
+    auto target =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", targetKey, u.x, u.y);
     if (!target) return false;
     std::string name = target->Text("Name");
     if (!AttachmentCreiteria(e, u.key, targetKey)) {
@@ -249,12 +259,13 @@ bool Disband(Engine& e, UnitRow& u) {
     e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", u.key);
     u.number = 0;
 
-    auto zone = e.db.QueryRow(u.troopType == trooptype::kMilitia
-                                  ? "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE MilitiaKey = ? "
-                                    "ORDER BY ZoneKey"
-                                  : "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE UnitKey = ? "
-                                    "ORDER BY ZoneKey",
-                              u.key);
+    auto zone =
+        e.db.QueryRow(u.troopType == trooptype::kMilitia
+                          ? "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE MilitiaKey = ? "
+                            "ORDER BY ZoneKey"
+                          : "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE UnitKey = ? "
+                            "ORDER BY ZoneKey",
+                      u.key);
     if (zone) {
         auto alignment = e.db.Scalar("SELECT Alignment FROM Kingdom WHERE KingdomKey = ?", u.kingdom);
         double good = zone->Dbl("PopulationGood");
@@ -273,8 +284,8 @@ bool Disband(Engine& e, UnitRow& u) {
             returned = false;
         }
         if (returned) {
-            e.db.Exec("UPDATE Zone SET PopulationGood = ?, PopulationEvil = ? WHERE ZoneKey = ?", RoundToInt32(good),
-                      RoundToInt32(evil), zone->Int("ZoneKey"));
+            e.db.Exec("UPDATE Zone SET PopulationGood = ?, PopulationEvil = ? WHERE ZoneKey = ?",
+                      RoundToInt32(good), RoundToInt32(evil), zone->Int("ZoneKey"));
         }
     }
     Report(e, u.key, "Unit disbanded. This is the last report.");
@@ -308,9 +319,10 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     if (!(owner < 0 || e.m_oEncounter.EncounterReaction(kingdom, owner) > reaction::kNeutral)) return;
 
     // Any hostile unit standing its ground here (not raiding, not retreating) contests the hex.
-    auto others = e.db.Query("SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? AND Number > 0 "
-                             "AND [Order] <> ? AND [Order] <> ? ORDER BY UnitKey",
-                             x, y, kingdom, posture::kRetreat, posture::kRaid);
+    auto others = e.db.Query(
+        "SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? AND Number > 0 "
+        "AND [Order] <> ? AND [Order] <> ? ORDER BY UnitKey",
+        x, y, kingdom, posture::kRetreat, posture::kRaid);
     for (const auto& other : others) {
         int32_t theirs = other.Int32("KingdomKey");
         if (e.m_oEncounter.EncounterReaction(kingdom, theirs) >= reaction::kEnemies ||
@@ -325,32 +337,38 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", kingdom, x, y);
     if (e.m_oMap.OnMap(x, y)) e.m_oMap.SetKingdom(x, y, kingdom);
 
-    auto zone = e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
-                              hex->Int("ZoneKey"));
+    auto zone =
+        e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
+                      hex->Int("ZoneKey"));
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
     int32_t formerOwner = zone->Int32("KingdomKey");
-    if (e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey = ?", zoneKey, formerOwner)
+    if (e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey = ?", zoneKey,
+                    formerOwner)
             .AsInt() > 0)
         return;
 
-    auto leader = e.db.QueryRow("SELECT KingdomKey, COUNT(*) AS Hexes FROM Location WHERE ZoneKey = ? GROUP BY "
-                                "KingdomKey ORDER BY COUNT(*) DESC, KingdomKey",
-                                zoneKey);
+    auto leader = e.db.QueryRow(
+        "SELECT KingdomKey, COUNT(*) AS Hexes FROM Location WHERE ZoneKey = ? GROUP BY "
+        "KingdomKey ORDER BY COUNT(*) DESC, KingdomKey",
+        zoneKey);
     if (!leader) return;
     int32_t newOwner = leader->Int32("KingdomKey");
-    e.db.Exec("UPDATE Zone SET KingdomKey = ?, UnitKey = 0, MilitiaKey = 0 WHERE ZoneKey = ?", newOwner, zoneKey);
+    e.db.Exec("UPDATE Zone SET KingdomKey = ?, UnitKey = 0, MilitiaKey = 0 WHERE ZoneKey = ?", newOwner,
+              zoneKey);
 
     if (formerOwner >= 1) {
         std::string zoneName = zone->Text("Name");
         bool blank = zoneName.find_first_not_of(' ') == std::string::npos;
         if ((*zone)["Name"].IsNull() || blank) {
             auto first = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid", zoneKey);
-            zoneName = first ? "area " + std::to_string(first->Int("X")) + "," + std::to_string(first->Int("Y"))
-                             : "an area ";
+            zoneName = first
+                           ? "area " + std::to_string(first->Int("X")) + "," + std::to_string(first->Int("Y"))
+                           : "an area ";
         }
-        WriteSystemReport(e, formerOwner,
-                          "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " + zoneName);
+        WriteSystemReport(
+            e, formerOwner,
+            "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " + zoneName);
     }
 }
 
@@ -360,7 +378,8 @@ void ActionPhase(Engine& e) {
     Rows characters;
     e.Trap(kActionPhase, [&] {
         characters = e.db.Query(
-            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? ORDER BY "
+            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
+            "ORDER BY "
             "CharacterKey",
             e.MaxWounds);
     });
@@ -375,7 +394,8 @@ void ActionPhase(Engine& e) {
     Rows units;
     e.Trap(kActionPhase, [&] {
         units = e.db.Query(
-            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM Unit WHERE "
+            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM "
+            "Unit WHERE "
             "Number > 0 ORDER BY UnitKey");
     });
     for (const auto& u : units) {
@@ -426,7 +446,8 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
                 completed = Detach(e, u);
                 break;
             case unitorder::kTrackUnit:
-                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, 0, 0, UnitNameOrEmpty(e, condition));
+                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, 0, 0,
+                            UnitNameOrEmpty(e, condition));
                 break;
             case unitorder::kTrackCharacter: {
                 auto type = e.db.Scalar("SELECT Type FROM Character WHERE CharacterKey = ?", condition);
@@ -435,8 +456,8 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
                     completed = true;
                     break;
                 }
-                FollowTrail(e, u, kCharacterMoves, condition, kTrackCharacterChance, unitorder::kTrackCharacter,
-                            condition, CharacterNameOrEmpty(e, condition));
+                FollowTrail(e, u, kCharacterMoves, condition, kTrackCharacterChance,
+                            unitorder::kTrackCharacter, condition, CharacterNameOrEmpty(e, condition));
                 break;
             }
             case unitorder::kHide:
@@ -459,10 +480,13 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
             e.db.Exec("UPDATE Unit SET Order1 = 0, Condition1 = 0 WHERE UnitKey = ?", u.key);
         } else {
             if (u.order1 == unitorder::kNone)
-                e.db.Exec("UPDATE Unit SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE UnitKey = ?",
-                          u.key);
-            e.db.Exec("UPDATE Unit SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE UnitKey = ?",
-                      u.key);
+                e.db.Exec(
+                    "UPDATE Unit SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE UnitKey "
+                    "= ?",
+                    u.key);
+            e.db.Exec(
+                "UPDATE Unit SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE UnitKey = ?",
+                u.key);
         }
     });
 }

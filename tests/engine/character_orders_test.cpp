@@ -16,7 +16,7 @@ namespace {
 
 // A 6 x 4 map of plain; Arnor (1) and Gondor (2) are friends, Mordor (3) is Arnor's enemy.
 class CharacterOrdersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Populate(g); }
 
     static void Populate(test::TempGame& game) {
@@ -24,24 +24,38 @@ protected:
         game.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Arnor"}});
         game.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Gondor"}});
         game.Insert("Kingdom", {{"KingdomKey", 3}, {"Name", "Mordor"}});
-        game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", reaction::kFriendly}});
-        game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", reaction::kEnemies}});
+        game.Insert("KingdomEncounter",
+                    {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", reaction::kFriendly}});
+        game.Insert("KingdomEncounter",
+                    {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", reaction::kEnemies}});
     }
 
     // A warrior of Arnor at (1, 1) unless the fields say otherwise.
     static void AddCharacter(test::TempGame& game, int key, const test::Fields& fields) {
         Add(game, "Character",
-            {{"CharacterKey", key}, {"Name", "Hero " + std::to_string(key)}, {"KingdomKey", 1}, {"RaceKey", 1},
-             {"Type", charactertype::kWarrior}, {"X", 1}, {"Y", 1}},
+            {{"CharacterKey", key},
+             {"Name", "Hero " + std::to_string(key)},
+             {"KingdomKey", 1},
+             {"RaceKey", 1},
+             {"Type", charactertype::kWarrior},
+             {"X", 1},
+             {"Y", 1}},
             fields);
     }
     static void AddUnit(test::TempGame& game, int key, const test::Fields& fields) {
         Add(game, "Unit",
-            {{"UnitKey", key}, {"Name", "Unit " + std::to_string(key)}, {"KingdomKey", 1}, {"RaceKey", 1},
-             {"Number", 100}, {"TroopType", trooptype::kFoot}, {"X", 1}, {"Y", 1}},
+            {{"UnitKey", key},
+             {"Name", "Unit " + std::to_string(key)},
+             {"KingdomKey", 1},
+             {"RaceKey", 1},
+             {"Number", 100},
+             {"TroopType", trooptype::kFoot},
+             {"X", 1},
+             {"Y", 1}},
             fields);
     }
-    static void Add(test::TempGame& game, const std::string& table, test::Fields all, const test::Fields& fields) {
+    static void Add(test::TempGame& game, const std::string& table, test::Fields all,
+                    const test::Fields& fields) {
         for (const auto& f : fields) {
             bool replaced = false;
             for (auto& a : all)
@@ -66,11 +80,15 @@ protected:
     }
 
     static int64_t CharacterInt(test::TempGame& game, int key, const std::string& column) {
-        return game.db().Scalar("SELECT \"" + column + "\" FROM Character WHERE CharacterKey = ?", key).AsInt();
+        return game.db()
+            .Scalar("SELECT \"" + column + "\" FROM Character WHERE CharacterKey = ?", key)
+            .AsInt();
     }
     int64_t CharacterInt(int key, const std::string& column) { return CharacterInt(g, key, column); }
     static std::string ReportOf(test::TempGame& game, int key) {
-        return game.db().Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 1", key).AsText();
+        return game.db()
+            .Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 1", key)
+            .AsText();
     }
     std::string ReportOf(int key) { return ReportOf(g, key); }
 
@@ -81,7 +99,9 @@ protected:
 TEST_F(CharacterOrdersTest, OnlyAMageCastsAndTooLittleManaCostsHalfOfIt) {
     int32_t cost = SpellCost(spell::kFlight);
     AddCharacter(1, {{"Order1", spell::kFlight}, {"Mana", 5000}});
-    AddCharacter(2, {{"Type", charactertype::kMage}, {"Order1", spell::kFlight}, {"Mana", cost - 1},
+    AddCharacter(2, {{"Type", charactertype::kMage},
+                     {"Order1", spell::kFlight},
+                     {"Mana", cost - 1},
                      {"StandingOrder1", characterorder::kSearch}});
     AddCharacter(3, {{"Type", charactertype::kMage}, {"Order2", spell::kFlight}, {"Mana", cost}});
     Engine& en = Start();
@@ -94,7 +114,8 @@ TEST_F(CharacterOrdersTest, OnlyAMageCastsAndTooLittleManaCostsHalfOfIt) {
 
     EXPECT_EQ(CharacterInt(2, "Mana"), 100) << "199 halved is 99.5, rounded half to even";
     EXPECT_EQ(ReportOf(2), "I do not have sufficient power to cast the Flight spell.");
-    EXPECT_EQ(CharacterInt(2, "Order1"), characterorder::kSearch) << "the order is gone, the standing order back";
+    EXPECT_EQ(CharacterInt(2, "Order1"), characterorder::kSearch)
+        << "the order is gone, the standing order back";
 
     EXPECT_EQ(CharacterInt(3, "Mana"), 0) << "a mage with exactly the cost casts";
     EXPECT_EQ(CharacterInt(3, "Order2"), 0);
@@ -102,11 +123,15 @@ TEST_F(CharacterOrdersTest, OnlyAMageCastsAndTooLittleManaCostsHalfOfIt) {
 
 TEST_F(CharacterOrdersTest, EmptySlotsAreRefilledFromTheStandingOrdersAtEveryPhase) {
     // Hero 1 waits one step, with a search queued behind the wait.
-    AddCharacter(1, {{"Order1", characterorder::kWait}, {"Condition1", 1}, {"Order2", characterorder::kSearch},
+    AddCharacter(1, {{"Order1", characterorder::kWait},
+                     {"Condition1", 1},
+                     {"Order2", characterorder::kSearch},
                      {"StandingOrder1", characterorder::kHide}});
     // Hero 2 has an empty first slot and a follow order that is still running.
-    AddCharacter(2, {{"Order2", characterorder::kFollowUnit}, {"Condition2", 9},
-                     {"StandingOrder1", characterorder::kSearch}, {"StandingCondition1", 4}});
+    AddCharacter(2, {{"Order2", characterorder::kFollowUnit},
+                     {"Condition2", 9},
+                     {"StandingOrder1", characterorder::kSearch},
+                     {"StandingCondition1", 4}});
     Engine& en = Start();
 
     ActionPhase(en);
@@ -158,12 +183,13 @@ TEST_F(CharacterOrdersTest, FollowingATrailDependsOnItsAgeAndOnTheFollower) {
     const Case cases[] = {
         {"ranger, week-old unit trail", charactertype::kRanger, characterorder::kFollowUnit, 3, 0.49, true},
         {"warrior, week-old unit trail", charactertype::kWarrior, characterorder::kFollowUnit, 3, 0.0, false},
-        {"warrior, unit trail of two turns", charactertype::kWarrior, characterorder::kFollowUnit, 8, 0.69, true},
-        {"mage, fresh unit trail", charactertype::kMage, characterorder::kFollowUnit, 10, 0.80, false},
-        {"ranger, character trail of six turns", charactertype::kRanger, characterorder::kFollowCharacter, 4, 0.49,
+        {"warrior, unit trail of two turns", charactertype::kWarrior, characterorder::kFollowUnit, 8, 0.69,
          true},
-        {"leader, character trail of four turns", charactertype::kLeader, characterorder::kFollowCharacter, 6, 0.10,
-         false},
+        {"mage, fresh unit trail", charactertype::kMage, characterorder::kFollowUnit, 10, 0.80, false},
+        {"ranger, character trail of six turns", charactertype::kRanger, characterorder::kFollowCharacter, 4,
+         0.49, true},
+        {"leader, character trail of four turns", charactertype::kLeader, characterorder::kFollowCharacter, 6,
+         0.10, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,16 +205,21 @@ TEST_F(CharacterOrdersTest, FollowingATrailDependsOnItsAgeAndOnTheFollower) {
         const char* table = unit ? "UnitOrder" : "CharacterOrder";
         int key = 101;
         for (int x : {1, 2, 3})
-            game.Insert(table, {{std::string(table) + "Key", key++}, {unit ? "UnitKey" : "CharacterKey", 7},
-                                {"X", x}, {"Y", 1}, {"Terrain", 5}, {"TurnNumber", c.walkedInTurn}});
+            game.Insert(table, {{std::string(table) + "Key", key++},
+                                {unit ? "UnitKey" : "CharacterKey", 7},
+                                {"X", x},
+                                {"Y", 1},
+                                {"Terrain", 5},
+                                {"TurnNumber", c.walkedInTurn}});
         game.Insert("CharacterOrder", {{"CharacterOrderKey", 1}, {"CharacterKey", 1}, {"X", 0}, {"Y", 0}});
         game.SetLastKey(8, 300);
         game.random().Push(c.draw);
         auto en = Start(game);
         ActionPhase(*en);
 
-        auto route = game.db().Query("SELECT CharacterOrderKey, X, Y, Terrain, Order1, Order1Condition FROM "
-                                     "CharacterOrder WHERE CharacterKey = 1 AND TurnNumber = 0");
+        auto route = game.db().Query(
+            "SELECT CharacterOrderKey, X, Y, Terrain, Order1, Order1Condition FROM "
+            "CharacterOrder WHERE CharacterKey = 1 AND TurnNumber = 0");
         ASSERT_EQ(route.size(), 1u);
         if (c.found) {
             EXPECT_EQ(route[0].Int("CharacterOrderKey"), 301);
@@ -210,8 +241,10 @@ TEST_F(CharacterOrdersTest, FollowingATrailDependsOnItsAgeAndOnTheFollower) {
 TEST_F(CharacterOrdersTest, NobodyFollowsARanger) {
     AddCharacter(7, {{"Type", charactertype::kRanger}});
     AddCharacter(1, {{"Order1", characterorder::kFollowCharacter}, {"Condition1", 7}});
-    g.Insert("CharacterOrder", {{"CharacterOrderKey", 1}, {"CharacterKey", 7}, {"X", 1}, {"Y", 1}, {"TurnNumber", 9}});
-    g.Insert("CharacterOrder", {{"CharacterOrderKey", 2}, {"CharacterKey", 7}, {"X", 2}, {"Y", 1}, {"TurnNumber", 9}});
+    g.Insert("CharacterOrder",
+             {{"CharacterOrderKey", 1}, {"CharacterKey", 7}, {"X", 1}, {"Y", 1}, {"TurnNumber", 9}});
+    g.Insert("CharacterOrder",
+             {{"CharacterOrderKey", 2}, {"CharacterKey", 7}, {"X", 2}, {"Y", 1}, {"TurnNumber", 9}});
     Engine& en = Start();
     ActionPhase(en);
     EXPECT_EQ(CharacterInt(1, "Order1"), 0);
@@ -232,14 +265,16 @@ TEST_F(CharacterOrdersTest, Infiltration) {
     };
     // Units at (1, 1): 11 own, 12 Gondor's, 13 Mordor's of another race, 14 Mordor's.
     const Case cases[] = {
-        {"own unit by name", charactertype::kWarrior, 11, 0, 0.49, 11, "I have successfully infiltrated Unit 11", 1},
-        {"other race halves the chance", charactertype::kWarrior, 13, 0, 0.3, 0, "I have failed to infiltrate Unit 13",
-         1},
+        {"own unit by name", charactertype::kWarrior, 11, 0, 0.49, 11,
+         "I have successfully infiltrated Unit 11", 1},
+        {"other race halves the chance", charactertype::kWarrior, 13, 0, 0.3, 0,
+         "I have failed to infiltrate Unit 13", 1},
         {"ranger among another race", charactertype::kRanger, 13, 0, 0.49, 13,
          "I have successfully infiltrated Unit 13", 1},
-        {"first hostile unit", charactertype::kWarrior, -1, 0, 0.2, 13, "I have successfully infiltrated Unit 13", 1},
-        {"first hostile unit, failed", charactertype::kRanger, -1, 0, 0.5, 0, "I have failed to infiltrate Unit 13",
-         1},
+        {"first hostile unit", charactertype::kWarrior, -1, 0, 0.2, 13,
+         "I have successfully infiltrated Unit 13", 1},
+        {"first hostile unit, failed", charactertype::kRanger, -1, 0, 0.5, 0,
+         "I have failed to infiltrate Unit 13", 1},
         {"first hostile unit, attached", charactertype::kWarrior, -1, 11, 0.0, 11, "", 0},
         {"already in the unit", charactertype::kWarrior, 12, 12, 0.0, 12, "", 0},
         {"unit elsewhere", charactertype::kWarrior, 15, 0, 0.0, 0, "", 0},
@@ -253,8 +288,11 @@ TEST_F(CharacterOrdersTest, Infiltration) {
         AddUnit(game, 13, {{"KingdomKey", 3}, {"RaceKey", 2}});
         AddUnit(game, 14, {{"KingdomKey", 3}});
         AddUnit(game, 15, {{"KingdomKey", 3}, {"X", 2}});
-        AddCharacter(game, 1, {{"Type", c.type}, {"Order1", characterorder::kInfiltrate}, {"Condition1", c.condition},
-                               {"AttachedTo", c.attachedTo}});
+        AddCharacter(game, 1,
+                     {{"Type", c.type},
+                      {"Order1", characterorder::kInfiltrate},
+                      {"Condition1", c.condition},
+                      {"AttachedTo", c.attachedTo}});
         game.random().Push(c.draw);
         auto en = Start(game);
         ActionPhase(*en);

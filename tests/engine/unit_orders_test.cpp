@@ -15,7 +15,7 @@ namespace {
 // An 8 x 4 map of plain without rulers, four kingdoms: Arnor (1, good) and Gondor (2, neutral) are
 // friends, Mordor (3, evil) and Arnor are enemies, Harad (4, evil) hates Arnor, which thinks nothing of it.
 class UnitOrdersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g.AddGame(8, 4);
         g.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Arnor"}, {"Alignment", 0}});
@@ -37,10 +37,9 @@ protected:
 
     // Foot troops of Arnor at (1, 1) unless the fields say otherwise.
     void AddUnit(int key, const test::Fields& fields) {
-        test::Fields all = {{"UnitKey", key}, {"Name", "Unit " + std::to_string(key)},
-                            {"KingdomKey", 1}, {"RaceKey", 1},
-                            {"Number", 100},   {"TroopType", trooptype::kFoot},
-                            {"X", 1},          {"Y", 1}};
+        test::Fields all = {
+            {"UnitKey", key}, {"Name", "Unit " + std::to_string(key)}, {"KingdomKey", 1}, {"RaceKey", 1},
+            {"Number", 100},  {"TroopType", trooptype::kFoot},         {"X", 1},          {"Y", 1}};
         for (const auto& f : fields) {
             bool replaced = false;
             for (auto& a : all)
@@ -99,14 +98,11 @@ TEST_F(UnitOrdersTest, SearchHideAndEntrenchSetTheMoveMode) {
     };
     const Case cases[] = {
         {unitorder::kSearch, unitorder::kNone, 0, 0},  // the empty second slot resets the mode
-        {unitorder::kNone, unitorder::kSearch, 0, 2},
-        {unitorder::kSearch, unitorder::kHide, 0, 4},
-        {unitorder::kHide, unitorder::kHide, 5, 5},  // an attached unit keeps moving with its carrier
+        {unitorder::kNone, unitorder::kSearch, 0, 2},   {unitorder::kSearch, unitorder::kHide, 0, 4},
+        {unitorder::kHide, unitorder::kHide, 5, 5},    // an attached unit keeps moving with its carrier
         {unitorder::kNone, unitorder::kSearch, 5, 2},  // but searching replaces that
-        {unitorder::kHide, unitorder::kSearch, 5, 4},
-        {unitorder::kEntrench, unitorder::kNone, 0, 1},
-        {unitorder::kEntrench, unitorder::kNone, 5, 5},
-        {unitorder::kNone, unitorder::kNone, 2, 0},
+        {unitorder::kHide, unitorder::kSearch, 5, 4},   {unitorder::kEntrench, unitorder::kNone, 0, 1},
+        {unitorder::kEntrench, unitorder::kNone, 5, 5}, {unitorder::kNone, unitorder::kNone, 2, 0},
     };
     g.SetHex(1, 1, {{"KingdomKey", 1}});
     int key = 1;
@@ -176,7 +172,8 @@ TEST_F(UnitOrdersTest, MergeNeedsTheSameTroopTypeRaceAndHex) {
     EXPECT_EQ(UnitInt(2, "Number"), 100);
     EXPECT_EQ(UnitInt(1, "Order1"), 0);
     EXPECT_EQ(ReportOf(1), "We have merged with Unit 2");
-    EXPECT_EQ(g.db().Scalar("SELECT UnitKey FROM Zone WHERE ZoneKey = 1").AsInt(), 2) << "the garrison moves along";
+    EXPECT_EQ(g.db().Scalar("SELECT UnitKey FROM Zone WHERE ZoneKey = 1").AsInt(), 2)
+        << "the garrison moves along";
 
     for (int refused : {3, 5, 7}) {
         EXPECT_EQ(UnitInt(refused, "Number"), 100);
@@ -201,7 +198,8 @@ TEST_F(UnitOrdersTest, DisbandReturnsTheMenToTheirZoneByAlignment) {
     AddUnit(4, {{"Order1", unitorder::kDisband}, {"Number", 80}, {"TroopType", trooptype::kMilitia}});
     // A foot unit is never counted as a militia, even when a zone names it so.
     AddUnit(5, {{"Order1", unitorder::kDisband}, {"Number", 80}});
-    AddUnit(6, {{"Order2", unitorder::kDisband}, {"StandingOrder1", unitorder::kHide},
+    AddUnit(6, {{"Order2", unitorder::kDisband},
+                {"StandingOrder1", unitorder::kHide},
                 {"StandingOrder2", unitorder::kSearch}});
     Engine& en = Start();
     ActionPhase(en);
@@ -211,7 +209,8 @@ TEST_F(UnitOrdersTest, DisbandReturnsTheMenToTheirZoneByAlignment) {
         return std::make_pair(row->Int("PopulationGood"), row->Int("PopulationEvil"));
     };
     EXPECT_EQ(population(1), std::make_pair(int64_t{1080}, int64_t{1000}));
-    EXPECT_EQ(population(2), std::make_pair(int64_t{1002}, int64_t{1004})) << "2.5 each, rounded half to even";
+    EXPECT_EQ(population(2), std::make_pair(int64_t{1002}, int64_t{1004}))
+        << "2.5 each, rounded half to even";
     EXPECT_EQ(population(3), std::make_pair(int64_t{1000}, int64_t{1080}));
     EXPECT_EQ(population(4), std::make_pair(int64_t{1080}, int64_t{1000}));
     EXPECT_EQ(population(5), std::make_pair(int64_t{1000}, int64_t{1000}));
@@ -277,8 +276,14 @@ TEST_F(UnitOrdersTest, SeizureNeedsAnAdvancingUnitOnOpenLand) {
         game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", 1}});
         game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", 3}});
         game.SetHex(1, 1, {{"Terrain", c.terrain}, {"KingdomKey", c.owner}});
-        game.Insert("Unit", {{"UnitKey", 1}, {"KingdomKey", 1}, {"Number", 10}, {"TroopType", 1}, {"X", 1},
-                             {"Y", 1}, {"Order", c.posture}, {"Fly", c.fly}});
+        game.Insert("Unit", {{"UnitKey", 1},
+                             {"KingdomKey", 1},
+                             {"Number", 10},
+                             {"TroopType", 1},
+                             {"X", 1},
+                             {"Y", 1},
+                             {"Order", c.posture},
+                             {"Fly", c.fly}});
         Engine en(game.session());
         InitialiseAdjudication(en);
         en.CurrentTurn = 10;
@@ -299,15 +304,19 @@ TEST_F(UnitOrdersTest, OnlyHostileUnitsStandingTheirGroundContestAHex) {
         bool blocks;
     };
     const Case cases[] = {
-        {3, posture::kHold, 50, true},     {3, posture::kInvade, 50, true}, {3, posture::kAttack, 50, true},
-        {3, posture::kRaid, 50, false},    {3, posture::kRetreat, 50, false}, {3, posture::kHold, 0, false},
-        {2, posture::kHold, 50, false},    {4, posture::kHold, 50, true},  // hostility either way contests
+        {3, posture::kHold, 50, true},  {3, posture::kInvade, 50, true},   {3, posture::kAttack, 50, true},
+        {3, posture::kRaid, 50, false}, {3, posture::kRetreat, 50, false}, {3, posture::kHold, 0, false},
+        {2, posture::kHold, 50, false}, {4, posture::kHold, 50, true},  // hostility either way contests
     };
     int x = 0;
     for (const auto& c : cases) {
         AddUnit(10 + x, {{"X", x}, {"Y", 0}, {"Order", posture::kRaid}});
         // The other units fly, so that they never take the hex themselves.
-        AddUnit(20 + x, {{"X", x}, {"Y", 0}, {"KingdomKey", c.kingdom}, {"Order", c.posture}, {"Number", c.number},
+        AddUnit(20 + x, {{"X", x},
+                         {"Y", 0},
+                         {"KingdomKey", c.kingdom},
+                         {"Order", c.posture},
+                         {"Number", c.number},
                          {"Fly", true}});
         ++x;
     }
@@ -325,8 +334,10 @@ TEST_F(UnitOrdersTest, OnlyHostileUnitsStandingTheirGroundContestAHex) {
 TEST_F(UnitOrdersTest, AZoneFallsWhenItsOwnerHasNoHexLeftInIt) {
     // Zone 1: three hexes of Mordor's in row 0 and two of Gondor's in row 1. Arnor raids Mordor's hexes one
     // by one; after the third, Mordor holds nothing there and the zone goes to the largest holder.
-    g.Insert("Zone", {{"ZoneKey", 1}, {"Name", "Dagorlad"}, {"KingdomKey", 3}, {"UnitKey", 77}, {"MilitiaKey", 78}});
-    for (int x = 0; x < 3; ++x) g.SetHex(x, 0, {{"KingdomKey", 3}, {"ZoneKey", 1}});
+    g.Insert("Zone",
+             {{"ZoneKey", 1}, {"Name", "Dagorlad"}, {"KingdomKey", 3}, {"UnitKey", 77}, {"MilitiaKey", 78}});
+    for (int x = 0; x < 3; ++x)
+        g.SetHex(x, 0, {{"KingdomKey", 3}, {"ZoneKey", 1}});
     g.SetHex(0, 1, {{"KingdomKey", 2}, {"ZoneKey", 1}});
     g.SetHex(1, 1, {{"KingdomKey", 2}, {"ZoneKey", 1}});
     AddUnit(1, {{"X", 0}, {"Y", 0}, {"Order", posture::kInvade}});
@@ -371,12 +382,16 @@ TEST_F(UnitOrdersTest, ADisbandedUnitSeizesNothing) {
 // Tracking: the target walked (1,1) -> (2,1) -> (3,1) in turn 8; the tracker stands at (1,1) with a
 // route of its own.
 class TrackingTest : public UnitOrdersTest {
-protected:
+  protected:
     void WalkTarget(const char* table, const char* keyColumn, int targetKey, int turn) {
         int x = 1;
         for (int key : {101, 102, 103}) {
-            g.Insert(table, {{std::string(table) + "Key", key}, {keyColumn, targetKey}, {"X", x++}, {"Y", 1},
-                             {"Terrain", 5}, {"TurnNumber", turn}});
+            g.Insert(table, {{std::string(table) + "Key", key},
+                             {keyColumn, targetKey},
+                             {"X", x++},
+                             {"Y", 1},
+                             {"Terrain", 5},
+                             {"TurnNumber", turn}});
         }
     }
     void PlanRoute(std::initializer_list<std::pair<int, int>> steps) {
@@ -386,10 +401,11 @@ protected:
     }
     std::vector<std::string> PendingRoute() {
         std::vector<std::string> route;
-        for (const auto& r : g.db().Query("SELECT X, Y, Terrain, Order1, Order1Condition FROM UnitOrder WHERE "
-                                          "UnitKey = 1 AND TurnNumber = 0 ORDER BY UnitOrderKey"))
-            route.push_back(r.Text("X") + "," + r.Text("Y") + " t" + r.Text("Terrain") + " o" + r.Text("Order1") +
-                            "/" + r.Text("Order1Condition"));
+        for (const auto& r :
+             g.db().Query("SELECT X, Y, Terrain, Order1, Order1Condition FROM UnitOrder WHERE "
+                          "UnitKey = 1 AND TurnNumber = 0 ORDER BY UnitOrderKey"))
+            route.push_back(r.Text("X") + "," + r.Text("Y") + " t" + r.Text("Terrain") + " o" +
+                            r.Text("Order1") + "/" + r.Text("Order1Condition"));
         return route;
     }
 };
@@ -431,11 +447,17 @@ TEST_F(TrackingTest, AnOldOrMissedTrailChangesNothing) {
     for (const Case c : {Case{8, 0.70}, Case{5, 0.10}, Case{3, 0.0}}) {
         test::TempGame game;
         game.AddGame(6, 4);
-        game.Insert("Unit", {{"UnitKey", 1}, {"Number", 5}, {"X", 1}, {"Y", 1}, {"Order1", unitorder::kTrackUnit},
+        game.Insert("Unit", {{"UnitKey", 1},
+                             {"Number", 5},
+                             {"X", 1},
+                             {"Y", 1},
+                             {"Order1", unitorder::kTrackUnit},
                              {"Condition1", 2}});
         game.Insert("Unit", {{"UnitKey", 2}, {"Number", 5}, {"X", 3}, {"Y", 1}});
-        game.Insert("UnitOrder", {{"UnitOrderKey", 101}, {"UnitKey", 2}, {"X", 1}, {"Y", 1}, {"TurnNumber", c.turn}});
-        game.Insert("UnitOrder", {{"UnitOrderKey", 102}, {"UnitKey", 2}, {"X", 2}, {"Y", 1}, {"TurnNumber", c.turn}});
+        game.Insert("UnitOrder",
+                    {{"UnitOrderKey", 101}, {"UnitKey", 2}, {"X", 1}, {"Y", 1}, {"TurnNumber", c.turn}});
+        game.Insert("UnitOrder",
+                    {{"UnitOrderKey", 102}, {"UnitKey", 2}, {"X", 2}, {"Y", 1}, {"TurnNumber", c.turn}});
         game.Insert("UnitOrder", {{"UnitOrderKey", 1}, {"UnitKey", 1}, {"X", 0}, {"Y", 0}});
         game.random().Push(c.draw);
         Engine en(game.session());
@@ -455,7 +477,8 @@ TEST_F(TrackingTest, ATrailThatCrossesItselfIsFollowedFromTheLaterVisit) {
     AddUnit(2, {{"X", 1}, {"Y", 2}});
     int key = 101;
     for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 1}, {1, 2}})
-        g.Insert("UnitOrder", {{"UnitOrderKey", key++}, {"UnitKey", 2}, {"X", x}, {"Y", y}, {"TurnNumber", 9}});
+        g.Insert("UnitOrder",
+                 {{"UnitOrderKey", key++}, {"UnitKey", 2}, {"X", x}, {"Y", y}, {"TurnNumber", 9}});
     g.random().Push(0.0);
     Engine& en = Start();
     ActionPhase(en);
@@ -465,8 +488,10 @@ TEST_F(TrackingTest, ATrailThatCrossesItselfIsFollowedFromTheLaterVisit) {
 TEST_F(TrackingTest, TrackingACharacterCarriesTheOrderAlongAndRangersLeaveNoTrail) {
     AddUnit(1, {{"Order1", unitorder::kTrackCharacter}, {"Condition1", 5}});
     AddUnit(2, {{"Order2", unitorder::kTrackCharacter}, {"Condition2", 6}});
-    g.Insert("Character", {{"CharacterKey", 5}, {"Name", "Gollum"}, {"Type", charactertype::kWarrior}, {"X", 3}});
-    g.Insert("Character", {{"CharacterKey", 6}, {"Name", "Strider"}, {"Type", charactertype::kRanger}, {"X", 3}});
+    g.Insert("Character",
+             {{"CharacterKey", 5}, {"Name", "Gollum"}, {"Type", charactertype::kWarrior}, {"X", 3}});
+    g.Insert("Character",
+             {{"CharacterKey", 6}, {"Name", "Strider"}, {"Type", charactertype::kRanger}, {"X", 3}});
     WalkTarget("CharacterOrder", "CharacterKey", 5, 9);
     g.random().Push(0.49);  // age 1: 50 %
     Engine& en = Start();
