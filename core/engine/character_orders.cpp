@@ -109,6 +109,16 @@ struct MoveTable {
 constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
 constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
 
+// The target's latest visit to a hex, and the step it took after a visit.
+std::string LatestVisitSql(const MoveTable& t) {
+    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
+}
+std::string NextStepSql(const MoveTable& t) {
+    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
+}
+
 // Chances in percent of finding a trail by its age (0-1, 2, 3-4, 5-6, any other age): rangers read a trail
 // far better than anyone else, and a character's trail is harder to read than a unit's.
 constexpr int kFollowUnitRanger[5] = {100, 90, 80, 70, 50};
@@ -129,12 +139,7 @@ int TrailChance(const int (&byAge)[5], int age) {
 void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int32_t targetKey, int16_t order,
                  const std::string& targetName) {
     // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
-    auto found = e.db.QueryRow(std::string("SELECT ") + target.rowKey + ", TurnNumber FROM " + target.table +
-                                   " WHERE " + target.troopKey +
-                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
-                                   "TurnNumber DESC, " +
-                                   target.rowKey + " DESC",
-                               targetKey, c.x, c.y);
+    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, c.x, c.y);
     if (!found) return;
 
     bool ranger = c.type == charactertype::kRanger;
@@ -145,10 +150,7 @@ void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int3
     double r = e.Rnd();
     if (!(chance > r * 100)) return;
 
-    auto next =
-        e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
-                          " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
-                      targetKey, found->Int(target.rowKey));
+    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
     if (next) {
         auto first = e.db.QueryRow(
             "SELECT CharacterOrderKey, X, Y FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 "

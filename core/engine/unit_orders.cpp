@@ -117,6 +117,16 @@ struct MoveTable {
 constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
 constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
 
+// The target's latest visit to a hex, and the step it took after a visit.
+std::string LatestVisitSql(const MoveTable& t) {
+    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
+}
+std::string NextStepSql(const MoveTable& t) {
+    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
+}
+
 // The chance in percent of finding a trail of this age: the table gives the chance for the ages 0-1, 2,
 // 3-4, 5-6 and any other age.
 int TrailChance(const int (&byAge)[5], int age) {
@@ -135,12 +145,7 @@ constexpr int kTrackCharacterChance[5] = {50, 30, 10, 0, 0};
 void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t targetKey,
                  const int (&chances)[5], int16_t order1, int32_t condition1, const std::string& targetName) {
     // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
-    auto found = e.db.QueryRow(std::string("SELECT ") + target.rowKey + ", TurnNumber FROM " + target.table +
-                                   " WHERE " + target.troopKey +
-                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY "
-                                   "TurnNumber DESC, " +
-                                   target.rowKey + " DESC",
-                               targetKey, u.x, u.y);
+    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, u.x, u.y);
     if (!found) return;
 
     int age = e.CurrentTurn - found->Int32("TurnNumber");
@@ -148,10 +153,7 @@ void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t t
     double r = e.Rnd();
     if (!(chance > r * 100)) return;
 
-    auto next =
-        e.db.QueryRow(std::string("SELECT X, Y, Terrain FROM ") + target.table + " WHERE " + target.troopKey +
-                          " = ? AND TurnNumber > 0 AND " + target.rowKey + " > ? ORDER BY " + target.rowKey,
-                      targetKey, found->Int(target.rowKey));
+    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
     if (next) {
         auto first = e.db.QueryRow(
             "SELECT UnitOrderKey, X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
