@@ -1,22 +1,318 @@
-// Placeholder: every function here fails until it is built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// Detection: at the end of every step each kingdom's characters and units look for the foreign
+// characters and units around them; troops near a moving beast may see it. Every sighting, from any
+// phase, is written by RecordSighting.
+//
+// A detection chance of p percent succeeds when r * 1000 > 1000 - 10 * p; a certain success draws
+// nothing, and neither does a chance of none.
 #include "core/engine/detection.h"
-#include "core/engine/engine.h"
 
-#include "core/common/errors.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "core/database/code_tables.h"
+#include "core/database/keys.h"
+#include "core/engine/attachments.h"
+#include "core/engine/engine.h"
 
 namespace skar {
 
-void DetectionPhase(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+namespace {
+
+constexpr int kCertain = 100;
+
+// Chances in percent by distance d = 0, 1, 2, ...; each table is as wide as the square its observers are
+// drawn from, and a distance past its end has no chance.
+using ChanceRow = std::span<const int>;
+
+// Characters looking for characters, d = 0 to 6 (the 13 x 13 square).
+constexpr int kCharRangerOnCharacter[] = {kCertain, 70, 40, 30, 15, 15, 15};
+constexpr int kCharSearchOnCharacter[] = {50, 20, 10, 5, 0, 0, 0};
+constexpr int kCharOtherOnCharacter[] = {30, 20, 10, 0, 0, 0, 0};
+// Units looking for characters, d = 0 to 2.
+constexpr int kUnitSearchOnCharacter[] = {30, 20, 13};
+constexpr int kUnitOtherOnCharacter[] = {10, 5, 2};
+// Characters looking for units, d = 0 to 6.
+constexpr int kCharRangerOnUnit[] = {kCertain, kCertain, 80, 50, 30, 20, 20};
+constexpr int kCharSearchOnUnit[] = {kCertain, 50, 30, 10, 5, 0, 0};
+constexpr int kCharOtherOnUnit[] = {kCertain, 10, 5, 0, 0, 0, 0};
+// Units looking for units, d = 0 to 3.
+constexpr int kUnitSearchOnUnit[] = {kCertain, kCertain, 50, 30};
+constexpr int kUnitOtherOnUnit[] = {kCertain, 50, 25, 10};
+// A mage who casts Seek sees everything in the square.
+constexpr int kSeekAnywhere[] = {kCertain, kCertain, kCertain, kCertain, kCertain, kCertain, kCertain};
+
+int ChanceAt(ChanceRow row, int d) {
+    return d >= 0 && d < static_cast<int>(row.size()) ? row[d] : 0;
 }
 
-void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t kingdomKey, int16_t x, int16_t y) {
-    ThrowFault(fault::kInvalidCall);
+int Distance(int x, int y, int targetX, int targetY) {
+    return std::max(std::abs(x - targetX), std::abs(y - targetY));
+}
+
+// One detection attempt of p percent.
+bool Detects(Engine& e, int p) {
+    if (p >= kCertain) return true;
+    if (p <= 0) return false;
+    return e.Rnd() * 1000 > 1000 - 10 * p;
+}
+
+// The even chance of a jinx.
+bool CoinFlip(Engine& e) {
+    return e.Rnd() * 100 < 50;
+}
+
+bool HasOrder(const Row& troop, int16_t order) {
+    return troop.Int("Order1") == order || troop.Int("Order2") == order;
+}
+
+bool SeeksAsMage(const Row& character) {
+    return character.Int("Type") == charactertype::kMage && HasOrder(character, spell::kSeek);
+}
+
+ChanceRow CharacterChanceOnCharacter(const Row& observer) {
+    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnCharacter;
+    if (SeeksAsMage(observer)) return kSeekAnywhere;
+    if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnCharacter;
+    return kCharOtherOnCharacter;
+}
+
+ChanceRow CharacterChanceOnUnit(const Row& observer) {
+    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnUnit;
+    if (SeeksAsMage(observer)) return kSeekAnywhere;
+    if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnUnit;
+    return kCharOtherOnUnit;
+}
+
+// The observers of one kingdom around one target: characters and units, each in key order.
+struct Observers {
+    std::vector<const Row*> characters;
+    std::vector<const Row*> units;
+};
+
+// Groups the observers around a target by kingdom, in ascending kingdom key; only kingdoms of the
+// Kingdom table look.
+std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms, const Rows& characters,
+                                            const Rows& units) {
+    std::map<int32_t, Observers> groups;
+    auto known = [&](int32_t k) { return std::binary_search(kingdoms.begin(), kingdoms.end(), k); };
+    for (const auto& c : characters)
+        if (known(c.Int32("KingdomKey"))) groups[c.Int32("KingdomKey")].characters.push_back(&c);
+    for (const auto& u : units)
+        if (known(u.Int32("KingdomKey"))) groups[u.Int32("KingdomKey")].units.push_back(&u);
+    return groups;
+}
+
+// Living characters of other kingdoms within 6 hexes of (x, y) on both axes.
+Rows ObserverCharacters(Engine& e, int32_t targetKingdom, int x, int y) {
+    return e.db.Query(
+        "SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character WHERE KingdomKey <> ? "
+        "AND X > ? AND X < ? AND Y > ? AND Y < ? AND Health <= ? ORDER BY KingdomKey, CharacterKey",
+        targetKingdom, x - 7, x + 7, y - 7, y + 7, e.MaxWounds);
+}
+
+// Foreign characters that are neither Rangers nor hiding nor carried.
+void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
+    Rows targets = e.db.Query(
+        "SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE Type <> ? AND Order1 <> ? AND Order2 <> "
+        "? AND AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+        charactertype::kRanger, characterorder::kHide, characterorder::kHide, e.MaxWounds);
+    for (const auto& target : targets) {
+        e.Trap("DetectionPhase", [&] {
+            int32_t key = target.Int32("CharacterKey");
+            int32_t owner = target.Int32("KingdomKey");
+            int tx = static_cast<int>(target.Int("X"));
+            int ty = static_cast<int>(target.Int("Y"));
+            Rows characters = ObserverCharacters(e, owner, tx, ty);
+            Rows units = e.db.Query(
+                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
+                "X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
+                owner, tx - 3, tx + 3, ty - 3, ty + 3);
+            for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
+                e.Trap("DetectionPhase", [&] {
+                    bool seen = false;
+                    for (const Row* c : observers.characters) {
+                        int d =
+                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
+                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), d))) {
+                            seen = true;
+                            break;
+                        }
+                    }
+                    if (!seen) {
+                        for (const Row* u : observers.units) {
+                            bool jinxed = u->Bool("Jinx");
+                            bool looks = CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
+                            if (jinxed && !looks) continue;
+                            int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx,
+                                             ty);
+                            ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                    ? ChanceRow(kUnitSearchOnCharacter)
+                                                    : ChanceRow(kUnitOtherOnCharacter);
+                            if (!Detects(e, ChanceAt(chances, d))) continue;
+                            if (jinxed && !CoinFlip(e)) continue;
+                            seen = true;
+                            break;
+                        }
+                    }
+                    if (seen)
+                        RecordSighting(e, target::kCharacter, key, kingdom, static_cast<int16_t>(tx),
+                                       static_cast<int16_t>(ty));
+                });
+            }
+        });
+    }
+}
+
+// Foreign units with troops that are neither hiding nor carried.
+void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
+    Rows targets = e.db.Query(
+        "SELECT UnitKey, Jinx, X, Y, KingdomKey FROM Unit WHERE Order1 <> ? AND Order2 <> ? AND Number > 0 "
+        "AND AttachedTo = 0 ORDER BY UnitKey",
+        unitorder::kHide, unitorder::kHide);
+    for (const auto& target : targets) {
+        e.Trap("DetectionPhase", [&] {
+            int32_t key = target.Int32("UnitKey");
+            int32_t owner = target.Int32("KingdomKey");
+            bool targetJinxed = target.Bool("Jinx");
+            int tx = static_cast<int>(target.Int("X"));
+            int ty = static_cast<int>(target.Int("Y"));
+            Rows characters = ObserverCharacters(e, owner, tx, ty);
+            Rows units = e.db.Query(
+                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
+                "X > ? AND X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
+                owner, tx - 4, tx + 4, ty - 4, ty + 4);
+            for (const auto& [kingdom, observers] : GroupByKingdom(kingdoms, characters, units)) {
+                e.Trap("DetectionPhase", [&] {
+                    bool seen = false;
+                    for (const Row* c : observers.characters) {
+                        int d =
+                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
+                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), d));
+                        // A jinxed unit gives itself away to every observer that missed it.
+                        if (!seen && targetJinxed) seen = CoinFlip(e);
+                        if (seen) break;
+                    }
+                    if (!seen) {
+                        for (const Row* u : observers.units) {
+                            bool looks = !u->Bool("Jinx") || CoinFlip(e);
+                            if (looks) {
+                                int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")),
+                                                 tx, ty);
+                                ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                        ? ChanceRow(kUnitSearchOnUnit)
+                                                        : ChanceRow(kUnitOtherOnUnit);
+                                seen = Detects(e, ChanceAt(chances, d));
+                            }
+                            if (!seen && targetJinxed) seen = CoinFlip(e);
+                            if (seen) break;
+                        }
+                    }
+                    if (!seen) return;
+                    RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx),
+                                   static_cast<int16_t>(ty));
+                    // Half the time the observer also makes out what the unit carries.
+                    if (CoinFlip(e)) {
+                        e.Trap("DetectionPhase", [&] {
+                            SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx),
+                                                static_cast<int16_t>(ty));
+                        });
+                    }
+                });
+            }
+        });
+    }
+}
+
+// A troop riding with a foreign unit always knows where that unit is.
+void SightCarriers(Engine& e) {
+    for (const char* sql :
+         {"SELECT c.KingdomKey, c.AttachedTo, u.X, u.Y FROM Character c JOIN Unit u ON u.UnitKey = "
+          "c.AttachedTo WHERE c.AttachedTo <> 0 AND u.KingdomKey <> c.KingdomKey ORDER BY c.CharacterKey",
+          "SELECT p.KingdomKey, p.AttachedTo, u.X, u.Y FROM Unit p JOIN Unit u ON u.UnitKey = p.AttachedTo "
+          "WHERE p.AttachedTo <> 0 AND u.KingdomKey <> p.KingdomKey ORDER BY p.UnitKey"}) {
+        Rows passengers;
+        e.Trap("DetectionPhase", [&] { passengers = e.db.Query(sql); });
+        for (const auto& p : passengers) {
+            RecordSighting(e, target::kUnit, p.Int32("AttachedTo"), p.Int32("KingdomKey"),
+                           static_cast<int16_t>(p.Int("X")), static_cast<int16_t>(p.Int("Y")));
+        }
+    }
+}
+
+}  // namespace
+
+void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t kingdomKey, int16_t x,
+                    int16_t y) {
+    e.Trap("RecordSighting", [&] {
+        // The time of the week in nine parts, 0 (Monday morning) to 8 (the weekend's end).
+        auto step = static_cast<int16_t>(std::trunc(e.CurrentStep() / 2.5));
+        auto row = e.db.QueryRow(
+            "SELECT SightingKey, X, Y, LastX, LastY FROM Sighting WHERE KingdomKey = ? AND TargetKey = ? AND "
+            "TargetType = ? ORDER BY SightingKey",
+            kingdomKey, targetKey, targetType);
+        if (!row) {
+            int32_t sightingKey = NextKey(e.db, keytype::kSighting);
+            e.db.Exec(
+                "INSERT INTO Sighting (SightingKey, KingdomKey, TargetType, TargetKey, X, Y, LastX, LastY, "
+                "TurnNumber, Step) VALUES (?, ?, ?, ?, ?, ?, -1, -1, ?, ?)",
+                sightingKey, kingdomKey, targetType, targetKey, x, y, e.CurrentTurn, step);
+            return;
+        }
+        int64_t lastX = row->Int("LastX");
+        int64_t lastY = row->Int("LastY");
+        // The previous place is kept only when the target has moved; seen again on the same hex, only the
+        // time changes.
+        if (row->Int("X") != x || row->Int("Y") != y) {
+            lastX = row->Int("X");
+            lastY = row->Int("Y");
+        }
+        e.db.Exec(
+            "UPDATE Sighting SET X = ?, Y = ?, LastX = ?, LastY = ?, TurnNumber = ?, Step = ? WHERE "
+            "SightingKey = ?",
+            x, y, lastX, lastY, e.CurrentTurn, step, row->Int("SightingKey"));
+    });
+}
+
+void DetectionPhase(Engine& e) {
+    if (!EndOfDay(e)) return;
+    std::vector<int32_t> kingdoms;
+    e.Trap("DetectionPhase", [&] {
+        for (const auto& k : e.db.Query("SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey"))
+            kingdoms.push_back(k.Int32("KingdomKey"));
+    });
+    e.Trap("DetectionPhase", [&] { SightCharacters(e, kingdoms); });
+    e.Trap("DetectionPhase", [&] { SightUnits(e, kingdoms); });
+    e.Trap("DetectionPhase", [&] { SightCarriers(e); });
 }
 
 void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
-    ThrowFault(fault::kInvalidCall);
+    // Chances on the 1000 scale by distance: characters 7, 2, 1, none; units 8, 5, 3, 1 percent.
+    static constexpr int kCharacterChance[] = {7, 2, 1, 0};
+    static constexpr int kUnitChance[] = {8, 5, 3, 1};
+    struct Spotters {
+        const char* sql;
+        ChanceRow chances;
+    };
+    for (const Spotters& s : {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X > ? AND "
+                                       "X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
+                                       kCharacterChance},
+                              Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X > ? AND X < ? AND "
+                                       "Y > ? AND Y < ? ORDER BY UnitKey",
+                                       kUnitChance}}) {
+        Rows troops;
+        e.Trap("SpotBeast", [&] { troops = e.db.Query(s.sql, x - 4, x + 4, y - 4, y + 4); });
+        for (const auto& troop : troops) {
+            e.Trap("SpotBeast", [&] {
+                int d = Distance(static_cast<int>(troop.Int("X")), static_cast<int>(troop.Int("Y")), x, y);
+                if (Detects(e, ChanceAt(s.chances, d)))
+                    RecordSighting(e, target::kBeast, beastKey, troop.Int32("KingdomKey"), x, y);
+            });
+        }
+    }
 }
 
 }  // namespace skar

@@ -1,14 +1,351 @@
-// Placeholder: every function here fails until it is built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// Influence: the gold the kingdoms put into zones during the turn becomes support for or against each
+// zone's ruler. A zone whose challengers outweigh its ruler changes hands in a coup, or falls into anarchy
+// when nobody is fit to take it; a zone held securely wins back the hexes that others hold in it.
 #include "core/engine/influence.h"
-#include "core/engine/engine.h"
 
-#include "core/common/errors.h"
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/common/rounding.h"
+#include "core/database/code_tables.h"
+#include "core/database/preferences.h"
+#include "core/engine/engine.h"
+#include "core/rules/lookups.h"
 
 namespace skar {
 
+namespace {
+
+constexpr const char* kProc = "ApplyEspionage";
+
+// Zone.KingdomKey of a zone in anarchy.
+constexpr int32_t kAnarchy = -1;
+
+// Hexes are visited row by row, left to right.
+constexpr const char* kZoneHexes = "SELECT * FROM Location WHERE ZoneKey = ? ORDER BY Y, X";
+
+bool Hostile(int16_t reaction) { return reaction > reaction::kNeutral; }
+
+std::optional<Row> ReadKingdom(Db& db, int64_t key) {
+    return db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", key);
+}
+
+// Presence of a kingdom's characters in a zone: 5 for each leader, 1 for anyone else.
+struct Envoys {
+    int weight = 0;
+    bool leader = false;
+};
+
+Envoys CharactersInZone(Db& db, int64_t kingdomKey, int64_t zoneKey) {
+    Envoys envoys;
+    Rows rows = db.Query("SELECT Type FROM Character WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
+                         "Location.ZoneKey = ? AND Location.X = Character.X AND Location.Y = Character.Y)",
+                         kingdomKey, zoneKey);
+    for (const auto& row : rows) {
+        if (row.Int("Type") == charactertype::kLeader) {
+            envoys.weight += 5;
+            envoys.leader = true;
+        } else {
+            envoys.weight += 1;
+        }
+    }
+    return envoys;
+}
+
+int64_t UnitsInZone(Db& db, int64_t kingdomKey, int64_t zoneKey) {
+    return db
+        .Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ? AND EXISTS (SELECT 1 FROM Location WHERE "
+                "Location.ZoneKey = ? AND Location.X = Unit.X AND Location.Y = Unit.Y)",
+                kingdomKey, zoneKey)
+        .AsInt();
+}
+
+double EnvoyFactor(int weight) {
+    static constexpr double kFactors[] = {0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2};
+    return weight >= 8 ? 2.5 : kFactors[weight];
+}
+
+double OwnTroopFactor(int64_t units) {
+    static constexpr double kFactors[] = {0.8, 1.0, 1.2, 1.3};
+    return units >= 4 ? 1.5 : kFactors[units];
+}
+
+// A hostile ruler's troops in the zone hinder the influencer's agents.
+double HostileTroopFactor(int64_t units) {
+    static constexpr double kFactors[] = {1.0, 0.8, 0.7, 0.5};
+    return units >= 4 ? 0.3 : kFactors[units];
+}
+
+// Agents sent far from their own court achieve less.
+double DistanceFactor(double distance) {
+    if (distance <= 20) return 1.0;
+    if (distance <= 35) return 0.9;
+    if (distance <= 50) return 0.8;
+    if (distance <= 60) return 0.6;
+    if (distance <= 70) return 0.4;
+    if (distance <= 80) return 0.3;
+    if (distance <= 100) return 0.2;
+    return 0.05;
+}
+
+enum class Scale { Owner, Challenge, ChallengeUnchecked };
+
+// Which scale an influencer's points go to when influence follows alignment.
+Scale AlignedScale(int64_t influencerAlignment, std::optional<int64_t> rulerAlignment, bool hostile) {
+    Scale byStance = hostile ? Scale::Challenge : Scale::Owner;
+    if (!rulerAlignment) return Scale::Challenge;
+    if (influencerAlignment == alignment::kGood) {
+        if (*rulerAlignment == alignment::kGood) return Scale::Owner;
+        if (*rulerAlignment == alignment::kEvil) return Scale::ChallengeUnchecked;
+    } else if (influencerAlignment == alignment::kEvil) {
+        if (*rulerAlignment == alignment::kGood) return Scale::Challenge;
+        if (*rulerAlignment == alignment::kEvil) return Scale::Owner;
+    }
+    return byStance;
+}
+
+std::string ZoneName(Db& db, const Row& zone) {
+    std::string name = zone.Text("Name");
+    auto first = name.find_first_not_of(' ');
+    if (first != std::string::npos) return name;
+    auto hex = db.QueryRow(kZoneHexes, zone.Int("ZoneKey"));
+    if (!hex) return "an area ";
+    return "area " + std::to_string(hex->Int("X")) + "," + std::to_string(hex->Int("Y"));
+}
+
+// Stage A: one kingdom's gold in one zone becomes points on the zone's scales.
+void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
+    int64_t influencer = influence.Int("KingdomKey");
+    int64_t zoneKey = influence.Int("ZoneKey");
+    double gold = influence.Dbl("Influence");
+    auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
+    if (!zone) return;
+    int64_t ruler = zone->Int("KingdomKey");
+    auto I = static_cast<int32_t>(influencer);
+    auto O = static_cast<int32_t>(ruler);
+
+    int16_t rulerReaction = reaction::kAllies;
+    double v = 100;
+    if (influencer != ruler) {
+        rulerReaction = e.m_oEncounter.EncounterReaction(O, I);
+        v = Hostile(rulerReaction) ? 40 : 100 - 15 * rulerReaction;
+    }
+
+    Envoys envoys = CharactersInZone(e.db, influencer, zoneKey);
+    v *= EnvoyFactor(envoys.weight);
+    v *= OwnTroopFactor(UnitsInZone(e.db, influencer, zoneKey));
+    double r1 = e.Rnd();
+    double r2 = e.Rnd();
+    v *= 1 + (20 * r1 + 20 * r2 - 20) / 100;
+    if (Hostile(rulerReaction)) v *= HostileTroopFactor(UnitsInZone(e.db, ruler, zoneKey));
+    if (v < 0) v = 0;
+
+    bool hostileToRuler = Hostile(e.m_oEncounter.EncounterReaction(I, O));
+    double hexes = hostileToRuler ? e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey <> ?",
+                                                zoneKey, influencer)
+                                        .AsDouble()
+                                  : e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
+    if (hexes < 1) hexes = 1;
+
+    // A city takes a hundredth of the points, and gold sent to another kingdom's capital is a gift to it
+    // unless the giver is its enemy.
+    auto city = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND Terrain = 22 ORDER BY Y, X", zoneKey);
+    if (city) {
+        auto capital = e.db.QueryRow("SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND "
+                                     "KingdomKey <> ? ORDER BY KingdomKey",
+                                     city->Int("X"), city->Int("Y"), influencer);
+        if (capital) {
+            int64_t receiver = capital->Int("KingdomKey");
+            if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
+                e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?", influence.Int("Influence"),
+                          receiver);
+                WriteSystemReport(e, static_cast<int32_t>(receiver),
+                                  "The kingdom of " + KingdomName(e.db, I) + " has very generously sent us a gift of " +
+                                      std::to_string(influence.Int("Influence")) + " Gold.");
+            }
+            v = 0;
+        } else {
+            v /= 100;
+        }
+    }
+
+    auto influencerRow = ReadKingdom(e.db, influencer);
+    double influencerGovernment = influencerRow ? influencerRow->Dbl("Government") : 0;
+    if (!envoys.leader) {
+        auto centre = e.db.QueryRow("SELECT AVG(X) AS AX, AVG(Y) AS AY FROM Location WHERE ZoneKey = ?", zoneKey);
+        double throneX = influencerRow ? influencerRow->Dbl("ThroneX") : 0;
+        double throneY = influencerRow ? influencerRow->Dbl("ThroneY") : 0;
+        double distance = RoundHalfEven(
+            MaxValue(std::fabs(throneX - centre->Dbl("AX")), std::fabs(throneY - centre->Dbl("AY"))));
+        v *= DistanceFactor(distance);
+    }
+
+    v = v * gold / (100 * hexes);
+    v *= 1 + influencerGovernment / 20;
+
+    auto rulerRow = ReadKingdom(e.db, ruler);
+    double rulerGovernment = rulerRow ? rulerRow->Dbl("Government") : 0;
+    double owner = zone->Dbl("InfluenceOwner");
+    double challenger = zone->Dbl("InfluenceChallenger");
+
+    Scale scale;
+    if (!alignInfluence) {
+        scale = !rulerRow ? Scale::Challenge : hostileToRuler ? Scale::Challenge : Scale::Owner;
+    } else {
+        std::optional<int64_t> rulerAlignment;
+        if (rulerRow) rulerAlignment = rulerRow->Int("Alignment");
+        int64_t influencerAlignment = influencerRow ? influencerRow->Int("Alignment") : alignment::kNeutral;
+        scale = AlignedScale(influencerAlignment, rulerAlignment, hostileToRuler);
+    }
+    switch (scale) {
+        case Scale::Owner: owner += v; break;
+        case Scale::Challenge: challenger += v * (1 - rulerGovernment / 20); break;
+        case Scale::ChallengeUnchecked: challenger += v; break;
+    }
+
+    if (influencer == ruler) challenger = MaxValue(challenger - v / 2, 0);
+
+    if (owner > 100) {
+        challenger = MaxValue(challenger - (owner - 100), 0);
+        owner = 100;
+    }
+    if (challenger > 100) {
+        owner = MaxValue(owner - (challenger - 100), 0);
+        challenger = 100;
+    }
+    e.db.Exec("UPDATE Zone SET InfluenceOwner = ?, InfluenceChallenger = ? WHERE ZoneKey = ?", RoundToInt32(owner),
+              RoundToInt32(challenger), zoneKey);
+}
+
+// Stage B: a challenged zone goes to the richest influencer fit to take it, or into anarchy.
+void Coup(Engine& e, const Row& zone) {
+    int64_t zoneKey = zone.Int("ZoneKey");
+    int64_t former = zone.Int("KingdomKey");
+    auto formerRow = ReadKingdom(e.db, former);
+    std::optional<int64_t> formerAlignment;
+    if (formerRow) formerAlignment = formerRow->Int("Alignment");
+
+    int64_t taker = kAnarchy;
+    Rows bids = e.db.Query("SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
+                           "Influence DESC, InfluenceKey",
+                           zoneKey);
+    for (const auto& bid : bids) {
+        int64_t candidate = bid.Int("KingdomKey");
+        auto candidateRow = ReadKingdom(e.db, candidate);
+        std::optional<int64_t> candidateAlignment;
+        if (candidateRow) candidateAlignment = candidateRow->Int("Alignment");
+        bool opposed = !formerRow || (formerAlignment == alignment::kGood && candidateAlignment == alignment::kEvil) ||
+                       (formerAlignment == alignment::kEvil && candidateAlignment == alignment::kGood);
+        if (opposed || Hostile(e.m_oEncounter.EncounterReaction(static_cast<int32_t>(candidate),
+                                                                static_cast<int32_t>(former)))) {
+            taker = candidate;
+            break;
+        }
+    }
+
+    // The scales swap: the challengers now support the ruler, and the old support shrinks by a fifth.
+    e.db.Exec("UPDATE Zone SET KingdomKey = ?, InfluenceOwner = ?, InfluenceChallenger = bround(? * 0.8), UnitKey = 0, "
+              "MilitiaKey = 0 WHERE ZoneKey = ?",
+              taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
+
+    std::string name = ZoneName(e.db, zone);
+    if (taker != kAnarchy) {
+        if (former < 1) {
+            WriteSystemReport(e, static_cast<int32_t>(taker),
+                              "There has been a political coup. we have gained control of  " + name + " from anarchy.");
+        } else {
+            WriteSystemReport(e, static_cast<int32_t>(former),
+                              "There has been a political coup. we have lost control of  " + name + " to " +
+                                  KingdomName(e.db, static_cast<int32_t>(taker)));
+            WriteSystemReport(e, static_cast<int32_t>(taker),
+                              "There has been a political coup. we have gained control of  " + name + " from " +
+                                  KingdomName(e.db, static_cast<int32_t>(former)));
+        }
+    } else if (former >= 1) {
+        WriteSystemReport(e, static_cast<int32_t>(former),
+                          "There has been a political coup. we have lost control of  " + name + " to anarchy.");
+    }
+
+    // The land follows, except where troops at odds with the new ruler stand.
+    Rows hexes = e.db.Query(kZoneHexes, zoneKey);
+    for (const auto& hex : hexes) {
+        bool held = false;
+        Rows occupiers = e.db.Query("SELECT DISTINCT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? "
+                                    "ORDER BY KingdomKey",
+                                    hex.Int("X"), hex.Int("Y"), taker);
+        for (const auto& occupier : occupiers) {
+            auto other = static_cast<int32_t>(occupier.Int("KingdomKey"));
+            auto N = static_cast<int32_t>(taker);
+            if (Hostile(e.m_oEncounter.EncounterReaction(N, other)) ||
+                Hostile(e.m_oEncounter.EncounterReaction(other, N))) {
+                held = true;
+                break;
+            }
+        }
+        if (!held)
+            e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", taker, hex.Int("X"),
+                      hex.Int("Y"));
+    }
+}
+
+// Stage D: a secure ruler wins back the hexes of its zone that others hold, unless hostile troops stand
+// there. Hexes that changed hands this turn are left alone.
+void Consolidate(Engine& e, const Row& zone) {
+    int64_t ruler = zone.Int("KingdomKey");
+    auto rulerRow = ReadKingdom(e.db, ruler);
+    double government = rulerRow ? rulerRow->Dbl("Government") : 0;
+    double p = (zone.Dbl("InfluenceOwner") - zone.Dbl("InfluenceChallenger") - 50) + 2 * government;
+    if (!(p > e.Rnd() * 100)) return;
+
+    Rows hexes = e.db.Query("SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND Changed = FALSE "
+                            "ORDER BY Y, X",
+                            zone.Int("ZoneKey"), ruler);
+    for (const auto& hex : hexes) {
+        if (!(p > e.Rnd() * 100)) continue;
+        auto occupier = e.db.QueryRow("SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND Number > 0 AND "
+                                      "KingdomKey <> ? ORDER BY UnitKey",
+                                      hex.Int("X"), hex.Int("Y"), ruler);
+        if (occupier && Hostile(e.m_oEncounter.EncounterReaction(static_cast<int32_t>(occupier->Int("KingdomKey")),
+                                                                 static_cast<int32_t>(ruler))))
+            continue;
+        e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler, hex.Int("X"),
+                  hex.Int("Y"));
+    }
+}
+
+}  // namespace
+
 void ApplyEspionage(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    e.Trap(kProc, [&] {
+        bool alignInfluence = false;
+        Rows influences;
+        e.Trap(kProc, [&] {
+            alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool();
+            influences = e.db.Query("SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey");
+        });
+        for (const auto& influence : influences) e.Trap(kProc, [&] { ApplyInfluence(e, influence, alignInfluence); });
+
+        Rows challenged;
+        e.Trap(kProc, [&] {
+            challenged = e.db.Query("SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND "
+                                    "InfluenceChallenger > 50 ORDER BY ZoneKey");
+        });
+        for (const auto& zone : challenged) e.Trap(kProc, [&] { Coup(e, zone); });
+
+        e.Trap(kProc, [&] {
+            e.db.Exec("UPDATE Kingdom SET Gold = Gold - (SELECT COALESCE(SUM(Influence), 0) FROM Influence WHERE "
+                      "Influence.KingdomKey = Kingdom.KingdomKey)");
+            e.db.Exec("DELETE FROM Influence");
+        });
+
+        Rows secure;
+        e.Trap(kProc, [&] {
+            secure = e.db.Query("SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey");
+        });
+        for (const auto& zone : secure) e.Trap(kProc, [&] { Consolidate(e, zone); });
+    });
 }
 
 }  // namespace skar

@@ -1,34 +1,225 @@
-// Placeholder: every function here fails until it is built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// Production at the end of a turn: the zones' peoples grow or shrink, troops are reinforced and raised,
+// characters volunteer, the kingdoms earn gold and power, and mages draw mana from their kingdom's power.
+// Development, which the kingdoms paid for, is raised last.
 #include "core/engine/production.h"
-#include "core/engine/engine.h"
 
-#include "core/common/errors.h"
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/common/rounding.h"
+#include "core/database/code_tables.h"
+#include "core/database/keys.h"
+#include "core/database/preferences.h"
+#include "core/engine/engine.h"
+#include "core/engine/recruitment.h"
+#include "core/rules/movement_rules.h"
+#include "core/rules/zones.h"
 
 namespace skar {
 
+namespace {
+
+// A whole number with thousands separated by commas ("12,345"), rounded half to even.
+std::string FormatThousands(double value) {
+    auto whole = static_cast<int64_t>(RoundHalfEven(value));
+    bool negative = whole < 0;
+    std::string digits = std::to_string(negative ? -whole : whole);
+    std::string out;
+    int count = 0;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
+        out.insert(out.begin(), *it);
+        ++count;
+    }
+    return negative ? "-" + out : out;
+}
+
+// The type of a volunteer from a draw scaled to 0..7: a mage is rare, rangers are common.
+int16_t VolunteerType(int64_t t2) {
+    if (t2 == 0) return charactertype::kMage;
+    if (t2 <= 2) return charactertype::kWarrior;
+    if (t2 <= 4) return charactertype::kLeader;
+    return charactertype::kRanger;
+}
+
+// Whether any race of the alignment (or a neutral one) lives in a terrain class that a volunteer's draw can
+// name (-1 to 9). Without one the search for a volunteer's race could never end.
+bool AnyVolunteerRace(Db& db, int64_t alignment) {
+    return db.Scalar("SELECT COUNT(*) FROM Race WHERE (Alignment = ? OR Alignment = 1) AND (Terrain BETWEEN -1 AND 9 "
+                     "OR Habitat1 BETWEEN -1 AND 9 OR Habitat2 BETWEEN -1 AND 9)",
+                     alignment)
+               .AsInt() > 0;
+}
+
+}  // namespace
+
 void DoProduction(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    e.Trap("DoProduction", [&] {
+        DoProductionPopulation(e);
+        DoProductionUnitReinforce(e);
+        DoProductionUnitActivate(e);
+        DoProductionMilitiaActivate(e);
+        DoProductionCharacter(e);
+        DoProductionGeneral(e);
+        DoProductionCharacterReinforce(e);
+    });
 }
 
 void DoProductionPopulation(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
-}
-
-void DoProductionGeneral(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    // A ruler's influence lets the people of its own alignment thrive; a strong challenger thins them out.
+    // Neutral rulers count on both sides. In lands without a ruler the majority grows at the minority's cost.
+    static constexpr const char* kUpdates[] = {
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+        "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+        "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+        "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+        "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE KingdomKey < 1 AND PopulationEvil < "
+        "PopulationGood",
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE KingdomKey < 1 AND PopulationEvil > "
+        "PopulationGood",
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE KingdomKey < 1 AND PopulationEvil > "
+        "PopulationGood",
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE KingdomKey < 1 AND PopulationEvil < "
+        "PopulationGood",
+    };
+    for (const char* sql : kUpdates) e.Trap("DoProductionPopulation", [&] { e.db.Exec(sql); });
 }
 
 void DoProductionCharacter(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    int32_t tries = 0;
+    Rows kingdoms;
+    e.Trap("DoProductionCharacter", [&] {
+        tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt();
+        kingdoms = e.db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey");
+    });
+    for (const auto& kingdom : kingdoms) {
+        e.Trap("DoProductionCharacter", [&] {
+            int64_t key = kingdom.Int("KingdomKey");
+            double cities =
+                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22", key).AsDouble();
+            double towns =
+                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1", key).AsDouble();
+            double chance = cities + towns / 10 + Divide(kingdom.Dbl("Power"), 500.0 * e.CurrentTurn) +
+                            kingdom.Dbl("Religion") / 50;
+
+            bool volunteered = false;
+            for (int32_t i = 0; i < tries && !volunteered; ++i) volunteered = chance > e.Rnd() * 100;
+            if (!volunteered) return;
+
+            auto alignment = static_cast<int16_t>(kingdom.Int("Alignment"));
+            if (!AnyVolunteerRace(e.db, alignment)) return;
+            int32_t race = 0;
+            while (race == 0) {
+                auto terrainClass = static_cast<int16_t>(RoundHalfEven(e.Rnd() * 10 - 1));
+                race = ChooseRace(e.db, e.random, alignment, terrainClass);
+            }
+            int16_t type = VolunteerType(static_cast<int64_t>(RoundHalfEven(e.Rnd() * 7)));
+            int16_t movement = CharacterMovementRate(e.db, type, race, CharacterBases::Production);
+
+            int32_t characterKey = NextKey(e.db, keytype::kCharacter);
+            e.db.Exec("INSERT INTO Character (CharacterKey, Name, KingdomKey, RaceKey, Type, Movement, Health, Mana, "
+                      "Fly, X, Y, MoveMode, AttachedTo, Order1, Order2, Condition1, Condition2, StandingOrder1, "
+                      "StandingOrder2, StandingCondition1, StandingCondition2, Spell) "
+                      "VALUES (?, ?, ?, ?, ?, ?, 0, 0, FALSE, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                      characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
+                      kingdom.Int("ThroneY"));
+            WriteSystemReport(e, static_cast<int32_t>(key), "A new character has volunteered for action at your court.");
+        });
+    }
+}
+
+void DoProductionGeneral(Engine& e) {
+    Rows kingdoms;
+    e.Trap("DoProductionGeneral", [&] {
+        kingdoms = e.db.Query("SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey");
+    });
+    for (const auto& kingdom : kingdoms) {
+        e.Trap("DoProductionGeneral", [&] {
+            int64_t key = kingdom.Int("KingdomKey");
+            auto count = [&](const char* sql) { return e.db.Scalar(sql, key).AsDouble(); };
+            double revenue = 20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
+                             count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
+                             500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
+                             50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
+
+            // Beasts roaming the land cost between half and one and a half times 200 gold each, but never
+            // more than half the gross revenue.
+            double losses = 200 * count("SELECT COUNT(*) FROM Beast WHERE CurrentKingdom = ?");
+            losses = RoundHalfEven(losses * (e.Rnd() * 100 / 100 + 0.5));
+            if (losses > revenue / 2) losses = RoundHalfEven(revenue / 2);
+            revenue -= losses;
+
+            double income = revenue * (1 + kingdom.Dbl("Economy") / 10);
+            int32_t gold = RoundToInt32(kingdom.Dbl("Gold") * 1.02 + income);
+            int32_t power = RoundToInt32(kingdom.Dbl("Power") + revenue);
+            e.db.Exec("UPDATE Kingdom SET Gold = ?, Power = ? WHERE KingdomKey = ?", gold, power, key);
+
+            auto kingdomKey = static_cast<int32_t>(key);
+            WriteSystemReport(e, kingdomKey, "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
+            if (losses > 0)
+                WriteSystemReport(e, kingdomKey,
+                                  "Beasts in the kingdom have caused losses amounting to " + FormatThousands(losses) +
+                                      " gold.");
+        });
+    }
 }
 
 void DoProductionCharacterReinforce(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    Rows mages;
+    e.Trap("DoProductionCharacterReinforce", [&] {
+        mages = e.db.Query("SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
+                           charactertype::kMage);
+    });
+    for (const auto& mage : mages) {
+        e.Trap("DoProductionCharacterReinforce", [&] {
+            // The kingdom is read afresh: every mage before this one may have drawn on its power.
+            auto kingdom = e.db.QueryRow("SELECT KingdomKey, Power FROM Kingdom WHERE KingdomKey = ?",
+                                         mage.Int("KingdomKey"));
+            if (!kingdom) return;
+            double ceiling = RoundHalfEven(kingdom->Dbl("Power") / 10);
+            double mana = mage.Dbl("Mana");
+            if (mana >= ceiling) return;
+            double gain = RoundHalfEven((ceiling - mana) / 2);
+            e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", RoundToInt32(mana + gain),
+                      mage.Int("CharacterKey"));
+            e.db.Exec("UPDATE Kingdom SET Power = ? WHERE KingdomKey = ?", RoundToInt32(kingdom->Dbl("Power") - gain),
+                      kingdom->Int("KingdomKey"));
+        });
+    }
 }
 
 void DoDevelopment(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    struct Area {
+        int16_t bit;
+        const char* column;
+        const char* message;
+    };
+    static constexpr Area kAreas[] = {
+        {development::kGovernment, "Government", "We have improved this kingdoms government."},
+        {development::kMilitary, "Military", "We have improved this kingdoms military capability."},
+        {development::kEconomy, "Economy", "We have improved this kingdoms economic capability."},
+        {development::kReligion, "Religion", "We have improved this kingdoms piety."},
+    };
+    // No trap of its own: a failure ends the development and is logged by the turn driver. Power was
+    // checked against the orders when the turn opened.
+    Rows kingdoms = e.db.Query("SELECT * FROM Kingdom WHERE Development > 0 ORDER BY KingdomKey");
+    for (const auto& kingdom : kingdoms) {
+        int64_t key = kingdom.Int("KingdomKey");
+        int64_t ordered = kingdom.Int("Development");
+        for (const auto& area : kAreas) {
+            if ((ordered & area.bit) == 0 || kingdom.Int(area.column) >= 10) continue;
+            e.db.Exec(std::string("UPDATE Kingdom SET ") + area.column + " = " + area.column +
+                          " + 1, Power = Power - 10000 WHERE KingdomKey = ?",
+                      key);
+            WriteSystemReport(e, static_cast<int32_t>(key), area.message);
+        }
+        e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
+    }
 }
 
 }  // namespace skar

@@ -94,7 +94,7 @@ private:
                  key);
         std::pair<int, int> goal{-1, -1};
         if (!goals_.empty() && Rnd() < 0.6) goal = goals_[static_cast<size_t>(Pick(static_cast<int>(goals_.size())))];
-        int length = 4 + Pick(7);
+        int length = 8 + Pick(5);  // about ten steps
         int placed = 0;
         for (int step = 0; step < length; ++step) {
             std::vector<std::pair<int, int>> options;

@@ -1,0 +1,427 @@
+#include "core/turnfiles/orders_file.h"
+
+#include "core/common/errors.h"
+#include "core/common/password.h"
+#include "core/database/keys.h"
+#include "core/database/session.h"
+#include "core/rules/lookups.h"
+#include "core/rules/map.h"
+#include "core/turnfiles/turn_file.h"
+
+namespace skar {
+
+namespace {
+
+using K = FieldKind;
+
+// Offsets as in the file; integers are 16-bit unless marked Int32. Every key is 16-bit except the zone
+// key of the zone name record.
+constexpr FieldSpec kHeaderFields[] = {
+    {1, K::FixedText, "GameName", 50}, {52, K::Int16, "Turn"}, {54, K::Int16, "PlayerKey"}};
+
+constexpr FieldSpec kCharacterFields[] = {
+    {2, K::Int16, "CharacterKey"},       {4, K::FixedText, "Name", 50},    {54, K::Int16, "StandingOrder1"},
+    {56, K::Int16, "StandingCondition1"}, {58, K::Int16, "StandingOrder2"}, {60, K::Int16, "StandingCondition2"},
+    {62, K::Int16, "Order1"},            {64, K::Int16, "Condition1"},     {66, K::Int16, "Order2"},
+    {68, K::Int16, "Condition2"}};
+
+constexpr FieldSpec kCharacterRouteFields[] = {
+    {2, K::Int16, "CharacterKey"}, {4, K::Int16, "X"},        {6, K::Int16, "Y"},
+    {8, K::Int16, "Terrain"},      {10, K::Int16, "Order1"},  {12, K::Int16, "Order1Condition"},
+    {14, K::Int16, "Order2"},      {16, K::Int16, "Order2Condition"}, {18, K::Int16, "MoveRemaining"}};
+
+constexpr FieldSpec kUnitFields[] = {
+    {2, K::Int16, "UnitKey"},            {4, K::FixedText, "Name", 50},      {54, K::Int16, "Order"},
+    {56, K::Int16, "StandingOrder1"},    {58, K::Int16, "StandingCondition1"}, {60, K::Int16, "StandingOrder2"},
+    {62, K::Int16, "StandingCondition2"}, {64, K::Int16, "Order1"},           {66, K::Int16, "Condition1"},
+    {68, K::Int16, "Order2"},            {70, K::Int16, "Condition2"}};
+
+constexpr FieldSpec kUnitRouteFields[] = {
+    {2, K::Int16, "UnitKey"},  {4, K::Int16, "X"},       {6, K::Int16, "Y"},
+    {8, K::Int16, "Terrain"},  {10, K::Int16, "Order1"}, {12, K::Int16, "Order1Condition"},
+    {14, K::Int16, "Order2"},  {16, K::Int16, "Order2Condition"}, {18, K::Int16, "MoveRemaining"}};
+
+constexpr FieldSpec kKingdomFields[] = {
+    {2, K::Int16, "KingdomKey"}, {4, K::FixedText, "Name", 50}, {54, K::FixedText, "Throne", 50},
+    {104, K::Int16, "Development"}};
+
+constexpr FieldSpec kReactionFields[] = {{2, K::Int16, "EncounteredKey"}, {4, K::Int16, "Response"}};
+
+constexpr FieldSpec kPlaceNameFields[] = {{2, K::Int16, "X"}, {4, K::Int16, "Y"}, {6, K::FixedText, "Name", 50}};
+
+constexpr FieldSpec kPlayerFields[] = {
+    {2, K::Int16, "PlayerKey"},       {4, K::FixedText, "Name", 50},     {54, K::FixedText, "Password", 50},
+    {104, K::FixedText, "eMail", 50}, {156, K::VarText, "Address"},      {kFollows, K::FixedText, "Telephone", 50}};
+
+constexpr FieldSpec kInfluenceFields[] = {{2, K::Int16, "ZoneKey"}, {4, K::Int32, "Influence"}};
+
+constexpr FieldSpec kZoneNameFields[] = {{4, K::Int32, "ZoneKey"}, {8, K::FixedText, "Name", 30}};
+
+constexpr FieldSpec kMessageFields[] = {{2, K::Int16, "KingdomToKey"}, {4, K::VarText, "Message"}};
+
+namespace rt = orders_record;
+
+constexpr RecordLayout kHeader{rt::kHeader, "header", kHeaderFields};
+constexpr RecordLayout kCharacter{rt::kCharacter, "character", kCharacterFields};
+constexpr RecordLayout kCharacterRouteStep{rt::kCharacterRouteStep, "character route step", kCharacterRouteFields};
+constexpr RecordLayout kUnit{rt::kUnit, "unit", kUnitFields};
+constexpr RecordLayout kUnitRouteStep{rt::kUnitRouteStep, "unit route step", kUnitRouteFields};
+constexpr RecordLayout kKingdom{rt::kKingdom, "kingdom", kKingdomFields};
+constexpr RecordLayout kReaction{rt::kReaction, "reaction", kReactionFields};
+constexpr RecordLayout kPlaceName{rt::kPlaceName, "place name", kPlaceNameFields};
+constexpr RecordLayout kPlayer{rt::kPlayer, "player", kPlayerFields};
+constexpr RecordLayout kInfluence{rt::kInfluence, "influence", kInfluenceFields};
+constexpr RecordLayout kZoneName{rt::kZoneName, "zone name", kZoneNameFields};
+constexpr RecordLayout kMessage{rt::kMessage, "message", kMessageFields};
+
+std::string Label(std::string_view table, int64_t key) { return std::string(table) + " " + std::to_string(key); }
+
+// ------------------------------------------------------------------------------------------ Import
+
+// Applies the records of one player's file. Everything a record changes must belong to player P or to
+// the player's kingdom K; a record naming anyone else's row is counted as skipped.
+class OrdersImporter {
+public:
+    OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn, OrdersImportResult& result)
+        : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result) {
+        lastUnitKey_ = db_.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt();
+    }
+
+    void Apply(const DecodedRecord& r) {
+        switch (r.Type()) {
+            case rt::kHeader:  // the header's name and turn are not compared: the file name ties the file
+                break;
+            case rt::kCharacter: Character(r); break;
+            case rt::kCharacterRouteStep: CharacterRouteStep(r); break;
+            case rt::kUnit: Unit(r); break;
+            case rt::kUnitRouteStep: UnitRouteStep(r); break;
+            case rt::kKingdom: Kingdom(r); break;
+            case rt::kReaction: Reaction(r); break;
+            case rt::kPlaceName: PlaceName(r); break;
+            case rt::kPlayer: Player(r); break;
+            case rt::kInfluence: Influence(r); break;
+            case rt::kZoneName: ZoneName(r); break;
+            case rt::kMessage: Message(r); break;
+            default: break;
+        }
+    }
+
+private:
+    bool HasKingdom() const { return k_ > 0; }
+    void Skip() { ++result_.skipped; }
+
+    bool OwnCharacter(int32_t key) {
+        return HasKingdom() &&
+               db_.QueryRow("SELECT CharacterKey FROM Character WHERE CharacterKey = ? AND KingdomKey = ?", key, k_)
+                   .has_value();
+    }
+    bool OwnUnit(int32_t key) {
+        return HasKingdom() &&
+               db_.QueryRow("SELECT UnitKey FROM Unit WHERE UnitKey = ? AND KingdomKey = ?", key, k_).has_value();
+    }
+    // A missing row is skipped as the game always did; a row of someone else is counted.
+    void SkipRow(std::string_view table, std::string_view keyColumn, int32_t key) {
+        if (db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?", key))
+            Skip();
+    }
+
+    void Character(const DecodedRecord& r) {
+        int32_t key = r.Int("CharacterKey");
+        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
+        db_.Exec("UPDATE Character SET Name = ?, StandingOrder1 = ?, StandingCondition1 = ?, StandingOrder2 = ?, "
+                 "StandingCondition2 = ?, Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? "
+                 "WHERE CharacterKey = ? AND KingdomKey = ?",
+                 r.Text("Name"), r.Int("StandingOrder1"), r.Int("StandingCondition1"), r.Int("StandingOrder2"),
+                 r.Int("StandingCondition2"), r.Int("Order1"), r.Int("Condition1"), r.Int("Order2"),
+                 r.Int("Condition2"), key, k_);
+    }
+
+    // Terrain of a route step: the record's, or the master map's when the record has 0.
+    int16_t StepTerrain(const DecodedRecord& r) {
+        int32_t terrain = r.Int("Terrain");
+        return terrain != 0 ? static_cast<int16_t>(terrain) : TerrainOrChasm(db_, r.Int("X"), r.Int("Y"));
+    }
+
+    void CharacterRouteStep(const DecodedRecord& r) {
+        int32_t key = r.Int("CharacterKey");
+        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
+        int16_t terrain = StepTerrain(r);
+        db_.Exec("INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, Order1, "
+                 "Order1Condition, Order2, Order2Condition, MoveRemaining, TurnNumber) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                 NextKey(db_, keytype::kCharacterOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
+                 r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
+    }
+
+    void Unit(const DecodedRecord& r) {
+        int32_t key = r.Int("UnitKey");
+        if (OwnUnit(key)) {
+            db_.Exec("UPDATE Unit SET Name = ?, [Order] = ?, StandingOrder1 = ?, StandingCondition1 = ?, "
+                     "StandingOrder2 = ?, StandingCondition2 = ?, Order1 = ?, Condition1 = ?, Order2 = ?, "
+                     "Condition2 = ? WHERE UnitKey = ? AND KingdomKey = ?",
+                     r.Text("Name"), r.Int("Order"), r.Int("StandingOrder1"), r.Int("StandingCondition1"),
+                     r.Int("StandingOrder2"), r.Int("StandingCondition2"), r.Int("Order1"), r.Int("Condition1"),
+                     r.Int("Order2"), r.Int("Condition2"), key, k_);
+            return;
+        }
+        bool exists = db_.QueryRow("SELECT 1 FROM Unit WHERE UnitKey = ?", key).has_value();
+        // A unit the master no longer has (destroyed while the player gave its orders) comes back as one
+        // man who disbands at the next action phase (standing and current orders Disband 11 and Hide 10).
+        // Only a key the game has already issued may come back: a file must never take a key that the
+        // game will hand out later.
+        if (exists || !HasKingdom() || key <= 0 || key > lastUnitKey_) return Skip();
+        db_.Exec("INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, StandingCondition1, "
+                 "StandingOrder2, StandingCondition2, Order1, Condition1, Order2, Condition2) "
+                 "VALUES (?, ?, ?, 0, 1, 11, 0, 10, 0, 11, 0, 10, 0)",
+                 key, k_, r.Text("Name"));
+    }
+
+    void UnitRouteStep(const DecodedRecord& r) {
+        int32_t key = r.Int("UnitKey");
+        if (!OwnUnit(key)) return SkipRow("Unit", "UnitKey", key);
+        int16_t terrain = StepTerrain(r);
+        db_.Exec("INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, "
+                 "Order2Condition, MoveRemaining, TurnNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                 NextKey(db_, keytype::kUnitOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
+                 r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
+    }
+
+    void Kingdom(const DecodedRecord& r) {
+        int32_t key = r.Int("KingdomKey");
+        if (!HasKingdom() || key != k_) return SkipRow("Kingdom", "KingdomKey", key);
+        db_.Exec("UPDATE Kingdom SET Name = ?, Throne = ?, Development = ? WHERE KingdomKey = ?", r.Text("Name"),
+                 r.Text("Throne"), r.Int("Development"), k_);
+    }
+
+    void Reaction(const DecodedRecord& r) {
+        if (!HasKingdom()) return Skip();
+        int32_t encountered = r.Int("EncounteredKey");
+        int changed = db_.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
+                               r.Int("Response"), k_, encountered);
+        if (changed == 0)
+            db_.Exec("INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)", k_,
+                     encountered, r.Int("Response"));
+    }
+
+    // Place names are written on the map for everyone: a player may name only hexes of the kingdom.
+    void PlaceName(const DecodedRecord& r) {
+        int32_t x = r.Int("X"), y = r.Int("Y");
+        auto owner = db_.QueryRow("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", x, y);
+        if (!HasKingdom() || !owner || owner->Int32("KingdomKey") != k_) return Skip();
+        int changed = db_.Exec("UPDATE LocationName SET Name = ? WHERE X = ? AND Y = ?", r.Text("Name"), x, y);
+        if (changed == 0) db_.Exec("INSERT INTO LocationName (X, Y, Name) VALUES (?, ?, ?)", x, y, r.Text("Name"));
+    }
+
+    void Player(const DecodedRecord& r) {
+        int32_t key = r.Int("PlayerKey");
+        if (key != p_) return SkipRow("Player", "PlayerKey", key);
+        db_.Exec("UPDATE Player SET Name = ?, eMail = ?, Address = ?, Telephone = ? WHERE PlayerKey = ?",
+                 r.Text("Name"), r.Text("eMail"), TrimSpaces(r.Text("Address")), r.Text("Telephone"), p_);
+        // The password travels as its hash; anything else (an empty field from a database that still
+        // holds a password in clear) leaves the master's password as it is.
+        std::string password = r.Text("Password");
+        if (IsPasswordHash(password)) db_.Exec("UPDATE Player SET Password = ? WHERE PlayerKey = ?", password, p_);
+    }
+
+    void Influence(const DecodedRecord& r) {
+        // Influence is gold spent: a negative amount would hide spending from the treasury check.
+        if (!HasKingdom() || r.Int("Influence") < 0) return Skip();
+        db_.Exec("INSERT INTO Influence (InfluenceKey, KingdomKey, ZoneKey, Influence) VALUES (?, ?, ?, ?)",
+                 NextKey(db_, keytype::kInfluence), k_, r.Int("ZoneKey"), r.Int("Influence"));
+    }
+
+    void ZoneName(const DecodedRecord& r) {
+        int32_t key = r.Int("ZoneKey");
+        if (!HasKingdom()) return SkipRow("Zone", "ZoneKey", key);
+        int changed = db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ? AND KingdomKey = ?", r.Text("Name"), key, k_);
+        if (changed == 0) SkipRow("Zone", "ZoneKey", key);
+    }
+
+    void Message(const DecodedRecord& r) {
+        if (!HasKingdom()) return Skip();
+        db_.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)", k_,
+                 r.Int("KingdomToKey"), t_, r.Text("Message"));
+    }
+
+    Db& db_;
+    int32_t p_;
+    int32_t k_;
+    int16_t t_;
+    int64_t lastUnitKey_ = 0;
+    OrdersImportResult& result_;
+};
+
+void ShowImportMessages(Session& session, const std::string& fileName, const OrdersImportResult& result) {
+    Ui& ui = session.ui();
+    if (result.unknownTypes > 0) ui.Message("Oops" + OccurrenceSuffix(result.unknownTypes), Icon::None);
+    if (result.failures > 0)
+        ui.Message("Import error occured. Continuing..." + OccurrenceSuffix(result.failures) + "\r\n" +
+                       result.firstFailure + " : " + std::to_string(result.firstFailureNumber),
+                   Icon::Information);
+    if (result.skipped > 0 && !session.IsBatchMode())
+        ui.Message(fileName + ": " + std::to_string(result.skipped) +
+                       " record(s) naming troops, places or details of another player or kingdom were skipped.",
+                   Icon::Warning);
+}
+
+}  // namespace
+
+const RecordLayout* OrdersRecordLayout(uint8_t type) {
+    static constexpr const RecordLayout* kAll[] = {&kCharacter, &kCharacterRouteStep, &kUnit, &kUnitRouteStep,
+                                                   &kKingdom,   &kReaction,           &kPlaceName, &kPlayer,
+                                                   &kInfluence, &kZoneName,           &kMessage,   &kHeader};
+    for (const RecordLayout* layout : kAll)
+        if (layout->type == type) return layout;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------------------------------ Writing
+
+std::vector<uint8_t> BuildOrdersFile(Session& session, int32_t playerKey) {
+    Db& db = session.db();
+    const int32_t p = playerKey;
+    const int32_t k = PlayerKingdom(db, p);
+    const int16_t t = GameTurn(session);
+    std::vector<uint8_t> out;
+
+    EncodeRecord(kHeader,
+                 [&](const FieldSpec& f) -> Value {
+                     std::string_view c = f.column;
+                     if (c == "GameName") return session.GameName();
+                     if (c == "Turn") return t;
+                     return p;
+                 },
+                 Label("Player", p), out);
+
+    for (const auto& row : db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", k))
+        EncodeRow(kCharacter, row, Label("Character", row.Int("CharacterKey")), out);
+    for (const auto& row : db.Query("SELECT o.* FROM CharacterOrder o, Character c WHERE c.CharacterKey = "
+                                    "o.CharacterKey AND c.KingdomKey = ? AND o.TurnNumber = 0 "
+                                    "ORDER BY o.CharacterOrderKey",
+                                    k))
+        EncodeRow(kCharacterRouteStep, row, Label("CharacterOrder", row.Int("CharacterOrderKey")), out);
+    for (const auto& row : db.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", k))
+        EncodeRow(kUnit, row, Label("Unit", row.Int("UnitKey")), out);
+    for (const auto& row : db.Query("SELECT o.* FROM UnitOrder o, Unit u WHERE u.UnitKey = o.UnitKey AND "
+                                    "u.KingdomKey = ? AND o.TurnNumber = 0 ORDER BY o.UnitOrderKey",
+                                    k))
+        EncodeRow(kUnitRouteStep, row, Label("UnitOrder", row.Int("UnitOrderKey")), out);
+    if (auto row = db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", k))
+        EncodeRow(kKingdom, *row, Label("Kingdom", k), out);
+    for (const auto& row :
+         db.Query("SELECT * FROM KingdomEncounter WHERE KingdomKey = ? ORDER BY EncounteredKey, rowid", k))
+        EncodeRow(kReaction, row, "The reaction to kingdom " + std::to_string(row.Int("EncounteredKey")), out);
+    if (auto row = db.QueryRow("SELECT * FROM Player WHERE PlayerKey = ?", p)) {
+        // Only a hashed password travels; a password still held in clear stays at home.
+        std::string stored = row->Text("Password");
+        std::string password = IsPasswordHash(stored) ? stored : std::string();
+        EncodeRecord(kPlayer,
+                     [&](const FieldSpec& f) -> Value {
+                         if (std::string_view(f.column) == "Password") return password;
+                         return (*row)[f.column];
+                     },
+                     Label("Player", p), out);
+    }
+    for (const auto& row : db.Query("SELECT * FROM Influence WHERE KingdomKey = ? ORDER BY InfluenceKey", k))
+        EncodeRow(kInfluence, row, Label("Influence", row.Int("InfluenceKey")), out);
+    for (const auto& row : db.Query("SELECT * FROM Zone WHERE KingdomKey = ? AND Name > ' ' ORDER BY ZoneKey", k))
+        EncodeRow(kZoneName, row, Label("Zone", row.Int("ZoneKey")), out);
+    for (const auto& row :
+         db.Query("SELECT * FROM Message WHERE KingdomFromKey = ? AND TurnNumber = ? ORDER BY rowid", k, t))
+        EncodeRow(kMessage, row, "The message to kingdom " + std::to_string(row.Int("KingdomToKey")), out);
+
+    out.push_back(orders_record::kEnd);
+    return out;
+}
+
+bool WriteOrdersFile(Session& session) {
+    const int32_t p = session.CurrentPlayerKey();
+    std::string name;
+    try {
+        name = TurnFileName(session.GameName(), GameTurn(session), p, kOrdersEnding);
+        std::vector<uint8_t> bytes = BuildOrdersFile(session, p);
+        std::string error;
+        if (!WriteFileReplacing(name, bytes, error)) throw RuntimeFault(75, "Path/File access error: " + error);
+        return true;
+    } catch (const Fault& e) {
+        session.ui().Message("The orders file " + name + " was not written.\r\n\r\n" + e.Description(),
+                             Icon::Critical, "Save Turn");
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------------------------------ Reading
+
+OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image) {
+    OrdersImportResult result;
+    Db& db = session.db();
+    int32_t k = 0;
+    try {
+        k = PlayerKingdom(db, playerKey);
+    } catch (const Fault&) {
+        k = 0;
+    }
+    const int16_t t = GameTurn(session);
+
+    // One transaction for the whole file: a statement that fails is counted and the import goes on.
+    Db::Savepoint transaction(db);
+    auto attempt = [&](auto&& work) {
+        try {
+            work();
+        } catch (const Fault& e) {
+            if (result.failures++ == 0) {
+                result.firstFailureNumber = e.Number();
+                result.firstFailure = e.Description();
+            }
+        }
+    };
+    // The pending routes are replaced by the file's; routes already walked stay.
+    attempt([&] {
+        db.Exec("DELETE FROM CharacterOrder WHERE TurnNumber = 0 AND CharacterKey IN (SELECT CharacterKey FROM "
+                "Character WHERE KingdomKey = ?)",
+                k);
+    });
+    attempt([&] {
+        db.Exec("DELETE FROM UnitOrder WHERE TurnNumber = 0 AND UnitKey IN (SELECT UnitKey FROM Unit WHERE "
+                "KingdomKey = ?)",
+                k);
+    });
+    std::optional<OrdersImporter> importer;
+    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
+    if (importer) {
+        ReadRecords(image, OrdersRecordLayout, [&](const DecodedRecord& r) { importer->Apply(r); }, result);
+    }
+    transaction.Commit();
+    return result;
+}
+
+bool ImportOrdersFile(Session& session, int32_t playerKey) {
+    const std::string name = TurnFileName(session.GameName(), GameTurn(session), playerKey, kOrdersEnding);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (ReadWholeFile(name, bytes, error)) {
+        case FileReadStatus::Missing:
+            if (!session.IsBatchMode()) session.ui().Message("Could not find file " + name, Icon::Information);
+            return false;
+        case FileReadStatus::TooLarge:
+            session.ui().Message("The file " + name + " is too large to be an orders file. It was not imported.",
+                                 Icon::Critical);
+            return false;
+        case FileReadStatus::Failed:
+            session.ui().Message("The file " + name + " could not be read: " + error, Icon::Critical);
+            return false;
+        case FileReadStatus::Ok:
+            break;
+    }
+    OrdersImportResult result = ImportOrders(session, playerKey, bytes);
+    if (!MoveReadFile(name, ReadFileName(name, kOrdersEnding, kOrdersReadEnding), error)) {
+        if (result.failures++ == 0) {
+            result.firstFailureNumber = 75;
+            result.firstFailure = "Path/File access error: " + error;
+        }
+    }
+    ShowImportMessages(session, name, result);
+    return true;
+}
+
+}  // namespace skar

@@ -1,0 +1,96 @@
+#include "core/turnfiles/turn_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace skar {
+
+namespace fs = std::filesystem;
+
+std::string TurnFileName(std::string_view gameName, int turn, int32_t playerKey, std::string_view ending) {
+    // The last part of a path ("games/alpha/" -> "alpha").
+    while (!gameName.empty() && (gameName.back() == '/' || gameName.back() == '\\')) gameName.remove_suffix(1);
+    size_t slash = gameName.find_last_of("/\\");
+    if (slash != std::string_view::npos) gameName.remove_prefix(slash + 1);
+
+    std::string initial;
+    if (!gameName.empty()) {
+        auto lead = static_cast<unsigned char>(gameName.front());
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        initial = std::string(gameName.substr(0, length));
+        if (lead >= 'a' && lead <= 'z') initial[0] = static_cast<char>(lead - 32);
+        if (lead == 0xC3 && initial.size() == 2) {  // Latin-1 small letters
+            auto next = static_cast<unsigned char>(initial[1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) initial[1] = static_cast<char>(next - 0x20);
+        }
+    }
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%03d%03d", turn, static_cast<int>(playerKey));
+    return initial + digits + std::string(ending);
+}
+
+std::string ReadFileName(const std::string& name, std::string_view ending, std::string_view readEnding) {
+    if (name.size() >= ending.size() && std::string_view(name).substr(name.size() - ending.size()) == ending)
+        return name.substr(0, name.size() - ending.size()) + std::string(readEnding);
+    return name + std::string(readEnding);
+}
+
+FileReadStatus ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(name, ec)) return FileReadStatus::Missing;
+    uintmax_t size = fs::file_size(name, ec);
+    if (ec) {
+        error = ec.message();
+        return FileReadStatus::Failed;
+    }
+    if (size > kMaxTurnFileSize) return FileReadStatus::TooLarge;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        error = "the file cannot be opened";
+        return FileReadStatus::Failed;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A file that shrank while being read keeps what was there.
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "the file cannot be read";
+        return FileReadStatus::Failed;
+    }
+    return FileReadStatus::Ok;
+}
+
+bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes, std::string& error) {
+    std::string temporary = name + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporary, ec);
+            error = "the file " + temporary + " cannot be written";
+            return false;
+        }
+    }
+    fs::rename(temporary, name, ec);
+    if (ec) {
+        error = ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+bool MoveReadFile(const std::string& from, const std::string& to, std::string& error) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+std::string OccurrenceSuffix(int count) { return count > 1 ? " (" + std::to_string(count) + " times)" : ""; }
+
+}  // namespace skar

@@ -1,0 +1,180 @@
+#include "host/turn_cycle.h"
+
+#include <functional>
+#include <map>
+#include <system_error>
+
+#include "core/common/errors.h"
+#include "core/database/session.h"
+#include "core/maintenance/robot.h"
+#include "core/platform/random.h"
+#include "core/rules/lookups.h"
+#include "core/turnfiles/orders_file.h"
+#include "core/turnfiles/results_file.h"
+#include "core/turnfiles/turn_file.h"
+#include "host/batch_run.h"
+
+namespace skar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Opens the game in a folder as the programs do (the folder becomes the working directory), runs work
+// on it and closes it again.
+void WithGame(const fs::path& folder, const std::string& game, Ui& ui, Random& random,
+              const std::function<void(Session&)>& work) {
+    fs::path saved = fs::current_path();
+    fs::current_path(folder);
+    Session session(ui, random);
+    session.SetGameName(game);
+    try {
+        if (!OpenDatabase(session) || !ReadGameSize(session))
+            throw RuntimeFault(fault::kInvalidCall, "The game in " + folder.string() + " cannot be opened.");
+        work(session);
+    } catch (...) {
+        CloseDatabase(session);
+        std::error_code ec;
+        fs::current_path(saved, ec);
+        throw;
+    }
+    CloseDatabase(session);
+    fs::current_path(saved);
+}
+
+void CopyInto(const fs::path& file, const fs::path& folder) {
+    fs::copy_file(file, folder / file.filename(), fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TurnCycle::TurnCycle(fs::path programs, std::string game, uint64_t seed, Ui& ui)
+    : programs_(std::move(programs)), game_(std::move(game)), seed_(seed), ui_(ui) {}
+
+fs::path TurnCycle::PlayerFolder(int32_t playerKey) const {
+    return programs_ / "players" / std::to_string(playerKey) / game_;
+}
+
+std::vector<int32_t> TurnCycle::OfflinePlayers() const {
+    std::vector<int32_t> players;
+    SeededRandom random(seed_);
+    WithGame(MasterFolder(), game_, ui_, random, [&](Session& s) {
+        for (const auto& row : s.db().Query("SELECT PlayerKey FROM Player WHERE OnLine = FALSE ORDER BY PlayerKey"))
+            players.push_back(row.Int32("PlayerKey"));
+    });
+    return players;
+}
+
+void TurnCycle::Prepare() {
+    SeededRandom random(seed_);
+    for (int32_t player : OfflinePlayers()) {
+        fs::path folder = PlayerFolder(player);
+        if (fs::exists(folder / "skar.dat")) continue;
+        fs::create_directories(folder);
+        fs::copy_file(MasterFolder() / "Start.dat", folder / "skar.dat");
+
+        std::string results;
+        WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
+            if (!ExportResultsFile(master, player))
+                throw RuntimeFault(fault::kInvalidCall, "The results file of player " + std::to_string(player) +
+                                                            " could not be written.");
+            results = TurnFileName(game_, GameTurn(master), player, "U.IN");
+        });
+        CopyInto(MasterFolder() / results, folder);
+        WithGame(folder, game_, ui_, random, [&](Session& copy) {
+            SetCurrentPlayer(copy, player);
+            if (LoadResultsFile(copy, GameTurn(copy)) != kResultsLoaded)
+                throw RuntimeFault(fault::kInvalidCall, "Player " + std::to_string(player) + " could not load " + results);
+            copy.db().Exec("UPDATE Game SET Turn = ?", GameTurn(copy) + 1);
+        });
+    }
+}
+
+TurnSummary TurnCycle::PlayTurn() {
+    SeededRandom random(seed_);
+    TurnSummary summary;
+    std::vector<int32_t> offline = OfflinePlayers();
+
+    // The players give their orders: off-line players in their copies, saved to files that travel to the
+    // game master; on-line players in the master database itself.
+    for (int32_t player : offline) {
+        fs::path folder = PlayerFolder(player);
+        std::string orders;
+        WithGame(folder, game_, ui_, random, [&](Session& copy) {
+            SetCurrentPlayer(copy, player);
+            int16_t turn = GameTurn(copy);
+            PlayRobotTurn(copy, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u + static_cast<uint64_t>(player));
+            if (!WriteOrdersFile(copy))
+                throw RuntimeFault(fault::kInvalidCall, "Player " + std::to_string(player) + " could not save the turn.");
+            copy.db().Exec("UPDATE Player SET TurnCompleted = ? WHERE PlayerKey = ?", turn + 1, player);
+            orders = TurnFileName(game_, turn, player, "U.OUT");
+        });
+        CopyInto(folder / orders, MasterFolder());
+        fs::remove(folder / orders);
+    }
+
+    std::map<int32_t, int64_t> ownersBefore;
+    int64_t lastUnitBefore = 0;
+    WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
+        Db& db = master.db();
+        for (const auto& row : db.Query("SELECT PlayerKey FROM Player WHERE OnLine = TRUE ORDER BY PlayerKey")) {
+            int32_t player = row.Int32("PlayerKey");
+            SetCurrentPlayer(master, player);
+            int16_t turn = GameTurn(master);
+            PlayRobotTurn(master, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u + static_cast<uint64_t>(player));
+            db.Exec("UPDATE Player SET TurnCompleted = ? WHERE PlayerKey = ?", turn + 1, player);
+        }
+        master.SetCurrentPlayerKey(0);
+        master.SetCurrentKingdomKey(0);
+
+        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) ownersBefore[row.Int32("ZoneKey")] = row.Int("KingdomKey");
+        lastUnitBefore = db.Scalar("SELECT MAX(UnitKey) FROM Unit").AsInt();
+        int16_t before = GameTurn(master);
+        for (int32_t player : offline)
+            if (fs::exists(TurnFileName(game_, before, player, "U.OUT"))) ++summary.ordersImported;
+
+        master.SetBatchMode(true);
+        if (!RunHostTurn(master))
+            throw RuntimeFault(fault::kInvalidCall, "The host could not adjudicate the turn.");
+
+        summary.turn = GameTurn(master);
+        summary.errors = master.errors().ErrorCount();
+        summary.sightings = static_cast<int>(
+            db.Scalar("SELECT COUNT(*) FROM Sighting WHERE TurnNumber = ?", summary.turn).AsInt());
+        summary.unitsRaised =
+            static_cast<int>(db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey > ?", lastUnitBefore).AsInt());
+        summary.battles = static_cast<int>(
+            db.Scalar("SELECT COUNT(*) FROM Report WHERE TurnNumber = ? AND TroopType = 0 AND Report LIKE '%battle%'",
+                      summary.turn)
+                .AsInt());
+        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) {
+            auto it = ownersBefore.find(row.Int32("ZoneKey"));
+            if (it != ownersBefore.end() && it->second != row.Int("KingdomKey")) ++summary.zonesChanged;
+        }
+    });
+
+    // The results travel back and each player loads them.
+    for (int32_t player : offline) {
+        fs::path folder = PlayerFolder(player);
+        std::string results = TurnFileName(game_, summary.turn, player, "U.IN");
+        CopyInto(MasterFolder() / results, folder);
+        WithGame(folder, game_, ui_, random, [&](Session& copy) {
+            SetCurrentPlayer(copy, player);
+            if (LoadResultsFile(copy, GameTurn(copy)) == kResultsLoaded) {
+                copy.db().Exec("UPDATE Game SET Turn = ?", summary.turn);
+                ++summary.resultsLoaded;
+            }
+        });
+    }
+    return summary;
+}
+
+std::string SummaryLine(const TurnSummary& s) {
+    return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) + " orders files imported, " +
+           std::to_string(s.battles) + " battle reports, " + std::to_string(s.unitsRaised) + " units raised, " +
+           std::to_string(s.zonesChanged) + " zones changed hands, " + std::to_string(s.sightings) +
+           " sightings, " + std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
+           " results files loaded";
+}
+
+}  // namespace skar
