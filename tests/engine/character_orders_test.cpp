@@ -308,11 +308,12 @@ TEST_F(CharacterOrdersTest, Infiltration) {
     }
 }
 
-TEST_F(CharacterOrdersTest, AttachJoinsAUnitInTheSameHex) {
+TEST_F(CharacterOrdersTest, AttachJoinsAUnitInTheSameHexAndTakesItsRoute) {
     AddUnit(5, {{"Name", "Riders"}});
     AddUnit(6, {{"X", 3}});
     AddCharacter(1, {{"Order1", characterorder::kAttach}, {"Condition1", 5}});
     AddCharacter(2, {{"Order1", characterorder::kAttach}, {"Condition1", 6}});
+    g.Insert("UnitOrder", {{"UnitOrderKey", 1}, {"UnitKey", 5}, {"X", 2}, {"Y", 1}, {"Terrain", 5}});
     Engine& en = Start();
     ActionPhase(en);
 
@@ -320,18 +321,30 @@ TEST_F(CharacterOrdersTest, AttachJoinsAUnitInTheSameHex) {
     EXPECT_EQ(CharacterInt(1, "MoveMode"), 5);
     EXPECT_EQ(CharacterInt(1, "Order1"), 0);
     EXPECT_EQ(ReportOf(1), "I have joined with Riders");
+    EXPECT_EQ(g.db().Scalar("SELECT X FROM CharacterOrder WHERE CharacterKey = 1 AND TurnNumber = 0").AsInt(),
+              2);
     EXPECT_EQ(CharacterInt(2, "AttachedTo"), 0);
     EXPECT_EQ(CharacterInt(2, "Order1"), characterorder::kAttach);
+    EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 
-TEST_F(CharacterOrdersTest, RecruitingInAZoneOfAnotherKingdomRaisesNothingButCompletes) {
-    g.Insert("Zone", {{"ZoneKey", 1}, {"KingdomKey", 2}});
+TEST_F(CharacterOrdersTest, RecruitingCallsUpTroopsOnlyInAZoneOfOnesOwn) {
+    // Zone 1 is Arnor's, zone 2 Gondor's; both wait five productions before raising a unit, and a call
+    // counts one of them off.
+    g.Insert("Zone", {{"ZoneKey", 1}, {"KingdomKey", 1}, {"UnitKey", -5}});
+    g.Insert("Zone", {{"ZoneKey", 2}, {"KingdomKey", 2}, {"UnitKey", -5}});
     g.SetHex(1, 1, {{"ZoneKey", 1}});
+    g.SetHex(2, 1, {{"ZoneKey", 2}});
     AddCharacter(1, {{"Order1", characterorder::kRecruit}, {"Condition1", trooptype::kMounted}});
+    AddCharacter(2, {{"X", 2}, {"Order2", characterorder::kRecruit}, {"Condition2", trooptype::kMounted}});
+    g.random().Push({0.99, 0.99, 0.99});
     Engine& en = Start();
     ActionPhase(en);
-    EXPECT_EQ(CharacterInt(1, "Order1"), 0);
-    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Unit").AsInt(), 0);
+
+    EXPECT_EQ(g.db().Scalar("SELECT UnitKey FROM Zone WHERE ZoneKey = 1").AsInt(), -4);
+    EXPECT_EQ(g.db().Scalar("SELECT UnitKey FROM Zone WHERE ZoneKey = 2").AsInt(), -5);
+    EXPECT_EQ(CharacterInt(1, "Order1"), 0) << "recruiting always completes";
+    EXPECT_EQ(CharacterInt(2, "Order2"), 0);
     EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 

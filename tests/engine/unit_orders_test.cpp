@@ -243,6 +243,45 @@ TEST_F(UnitOrdersTest, AttachedUnitDetaches) {
     EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 
+TEST_F(UnitOrdersTest, AttachTakesTheCarriersRouteUnlessTooManyOrCircular) {
+    AddUnit(1, {{"Order1", unitorder::kAttach}, {"Condition1", 2}});
+    AddUnit(2, {{"TroopType", trooptype::kMounted}, {"Number", 200}, {"Name", "Riders"}});
+    AddUnit(3, {{"Order1", unitorder::kAttach}, {"Condition1", 4}});
+    AddUnit(4, {{"TroopType", trooptype::kMounted}, {"Number", 199}});  // 100 foot need 200 horse
+    AddUnit(5, {{"Order2", unitorder::kAttach}, {"Condition2", 6}});
+    AddUnit(6, {{"AttachedTo", 5}, {"MoveMode", 5}});
+    AddUnit(7, {{"Order1", unitorder::kAttach}, {"Condition1", 8}});
+    AddUnit(8, {{"X", 2}});
+    g.Insert("UnitOrder", {{"UnitOrderKey", 1}, {"UnitKey", 2}, {"X", 2}, {"Y", 1}, {"Terrain", 5}});
+    g.Insert("UnitOrder", {{"UnitOrderKey", 2}, {"UnitKey", 2}, {"X", 3}, {"Y", 2}, {"Terrain", 6}});
+    g.Insert("UnitOrder", {{"UnitOrderKey", 3}, {"UnitKey", 1}, {"X", 0}, {"Y", 0}});
+    g.SetLastKey(7, 10);
+    Engine& en = Start();
+    ActionPhase(en);
+
+    EXPECT_EQ(UnitInt(1, "AttachedTo"), 2);
+    EXPECT_EQ(UnitInt(1, "MoveMode"), 5);
+    EXPECT_EQ(UnitInt(1, "Order1"), 0);
+    EXPECT_EQ(ReportOf(1), "Attached to Riders");
+    EXPECT_EQ(ReportOf(2), "Unit 1 has attached to our formation.");
+    auto route = g.db().Query(
+        "SELECT X, Y, Terrain FROM UnitOrder WHERE UnitKey = 1 AND TurnNumber = 0 ORDER BY "
+        "UnitOrderKey");
+    ASSERT_EQ(route.size(), 2u) << "the rider's own route gives way to the carrier's";
+    EXPECT_EQ(route[1].Int("X"), 3);
+    EXPECT_EQ(route[1].Int("Terrain"), 6);
+
+    EXPECT_EQ(ReportOf(3), "We could not attached to Unit 4 as there are too many of us.");
+    EXPECT_EQ(ReportOf(5), "We could not attached to Unit 6 as this would confuse the chain of command.");
+    EXPECT_EQ(ReportOf(7), "");
+    for (int refused : {3, 5, 7}) {
+        EXPECT_EQ(UnitInt(refused, "AttachedTo"), 0);
+        EXPECT_EQ(UnitInt(refused, "Order1") + UnitInt(refused, "Order2"), unitorder::kAttach)
+            << "a refused attachment stays queued";
+    }
+    EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
+}
+
 // Seizure: the raider stands at (1, 1), whose owner and terrain each case sets.
 TEST_F(UnitOrdersTest, SeizureNeedsAnAdvancingUnitOnOpenLand) {
     struct Case {
@@ -293,6 +332,7 @@ TEST_F(UnitOrdersTest, SeizureNeedsAnAdvancingUnitOnOpenLand) {
         EXPECT_EQ(hex->Int("KingdomKey"), c.seized ? 1 : c.owner);
         EXPECT_EQ(hex->Bool("Changed"), c.seized);
         EXPECT_EQ(en.m_oMap.Kingdom(1, 1), c.seized ? 1 : c.owner) << "the engine's map follows the owner";
+        EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
     }
 }
 
@@ -356,6 +396,12 @@ TEST_F(UnitOrdersTest, AZoneFallsWhenItsOwnerHasNoHexLeftInIt) {
     EXPECT_EQ(zone->Int("MilitiaKey"), 0);
     EXPECT_EQ(g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
               "Troops of  Arnor have seized control of Dagorlad");
+    // Mordor saw who took its land, each time where it happened.
+    EXPECT_EQ(g.db()
+                  .Scalar("SELECT X FROM Sighting WHERE KingdomKey = 3 AND TargetType = 0 AND TargetKey = 1")
+                  .AsInt(),
+              2);
+    EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 
 TEST_F(UnitOrdersTest, AZoneMayPassToAThirdKingdomAndIsNamedByItsFirstHexWithoutAName) {
@@ -370,6 +416,23 @@ TEST_F(UnitOrdersTest, AZoneMayPassToAThirdKingdomAndIsNamedByItsFirstHexWithout
     EXPECT_EQ(g.db().Scalar("SELECT KingdomKey FROM Zone").AsInt(), 2);
     EXPECT_EQ(g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
               "Troops of  Gondor have seized control of area 2,0");
+}
+
+TEST_F(UnitOrdersTest, ASeizedCapitalFallsToTheInvader) {
+    g.db().Exec("UPDATE Kingdom SET ThroneX = 1, ThroneY = 1, Gold = 1000 WHERE KingdomKey = 3");
+    g.SetHex(1, 1, {{"Terrain", terrain::kCity}, {"KingdomKey", 3}});
+    g.SetHex(4, 2, {{"Terrain", terrain::kCity}, {"KingdomKey", 3}});
+    AddUnit(1, {{"Order", posture::kInvade}});
+    Engine& en = Start();
+    ActionPhase(en);
+
+    EXPECT_EQ(HexOwner(1, 1), 1);
+    auto mordor = g.db().QueryRow("SELECT ThroneX, ThroneY, Gold FROM Kingdom WHERE KingdomKey = 3");
+    EXPECT_EQ(mordor->Int("ThroneX"), 4) << "the court has fled to its other city";
+    EXPECT_EQ(mordor->Int("ThroneY"), 2);
+    EXPECT_EQ(mordor->Int("Gold"), 100);
+    EXPECT_EQ(g.db().Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = 1").AsInt(), 900);
+    EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 
 TEST_F(UnitOrdersTest, ADisbandedUnitSeizesNothing) {
