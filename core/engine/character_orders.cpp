@@ -65,6 +65,7 @@ CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
 }
 
 void SetMoveMode(Engine& e, CharacterRow& c, int16_t mode) {
+    if (c.moveMode == mode) return;
     e.db.Exec("UPDATE Character SET MoveMode = ? WHERE CharacterKey = ?", mode, c.key);
     c.moveMode = mode;
 }

@@ -76,6 +76,7 @@ UnitRow ReadUnit(Engine& e, int32_t unitKey) {
 }
 
 void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
+    if (u.moveMode == mode) return;
     e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", mode, u.key);
     u.moveMode = mode;
 }
@@ -311,6 +312,8 @@ bool Entrench(Engine& e, UnitRow& u) {
 void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly) {
     if (posture != posture::kInvade && posture != posture::kRaid) return;
     if (fly) return;
+    // A unit that has just merged or disbanded has no men left to hold the land.
+    if (e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt() <= 0) return;
 
     auto hex = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
     if (!hex) return;
@@ -405,8 +408,6 @@ void ActionPhase(Engine& e) {
             int32_t key = u.Int32("UnitKey");
             ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true);
             ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false);
-            // A unit that has just merged or disbanded has no men left to hold the land.
-            if (e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt() <= 0) return;
             SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
                      static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"));
         });

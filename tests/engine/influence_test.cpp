@@ -14,7 +14,7 @@ using test::TempGame;
 
 // A 10 x 10 map; zone 1 is the four hexes (0..3, 5). Kingdom 1 influences, kingdom 2 usually rules.
 class InfluenceGame {
-public:
+  public:
     InfluenceGame() {
         game.AddGame(10, 10);
         game.db().Exec("UPDATE Location SET ZoneKey = 1 WHERE Y = 5 AND X < 4");
@@ -30,7 +30,8 @@ public:
                                 {"ThroneY", throneY}});
     }
     void React(int from, int to, int response) {
-        game.Insert("KingdomEncounter", {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
+        game.Insert("KingdomEncounter",
+                    {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
     }
     void Run() {
         Engine e(game.session());
@@ -41,7 +42,9 @@ public:
         errors = e.log.ErrorLogText();
     }
     Row Zone(int key) { return *game.db().QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", key); }
-    int64_t Gold(int key) { return game.db().Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = ?", key).AsInt(); }
+    int64_t Gold(int key) {
+        return game.db().Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = ?", key).AsInt();
+    }
     std::string News(int kingdom) {
         return game.db()
             .Scalar("SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0", kingdom)
@@ -75,30 +78,69 @@ TEST(InfluenceTest, PointsByStanceAgentsTroopsDistanceAndAlignment) {
         // 200 gold on 4 hexes halves the points: neutral stance, nobody there gives 70 x 0.8 x 0.8 / 2.
         {.what = "neutral", .ownerAfter = 52, .challengerAfter = 10},
         {.what = "friendly ruler", .rulerTowardsInfluencer = 1, .ownerAfter = 57, .challengerAfter = 10},
-        {.what = "hostile ruler with two units there", .rulerTowardsInfluencer = 4, .rulerUnits = 2,
-         .ownerAfter = 39, .challengerAfter = 10},
-        {.what = "hostile influencer holding half the zone, ruler's government 10",
-         .rulerGovernment = 10, .influencerTowardsRuler = 3, .hexesHeld = 2, .ownerAfter = 30,
-         .challengerAfter = 32},
-        {.what = "leader and warrior far from home", .leaders = 1, .warriors = 1, .throneY = 45, .ownerAfter = 86,
+        {.what = "hostile ruler with two units there",
+         .rulerTowardsInfluencer = 4,
+         .rulerUnits = 2,
+         .ownerAfter = 39,
          .challengerAfter = 10},
-        {.what = "warrior, three units, throne 40 away", .warriors = 1, .ownUnits = 3, .throneY = 45,
-         .ownerAfter = 66, .challengerAfter = 10},
+        {.what = "hostile influencer holding half the zone, ruler's government 10",
+         .rulerGovernment = 10,
+         .influencerTowardsRuler = 3,
+         .hexesHeld = 2,
+         .ownerAfter = 30,
+         .challengerAfter = 32},
+        {.what = "leader and warrior far from home",
+         .leaders = 1,
+         .warriors = 1,
+         .throneY = 45,
+         .ownerAfter = 86,
+         .challengerAfter = 10},
+        {.what = "warrior, three units, throne 40 away",
+         .warriors = 1,
+         .ownUnits = 3,
+         .throneY = 45,
+         .ownerAfter = 66,
+         .challengerAfter = 10},
         {.what = "lucky agents", .r1 = 0.9, .r2 = 0.8, .ownerAfter = 56, .challengerAfter = 10},
-        {.what = "influencer's government 10", .influencerGovernment = 10, .ownerAfter = 64, .challengerAfter = 10},
-        {.what = "own zone lowers the challenge by half the points", .ruler = 1, .challenger = 20, .ownerAfter = 62,
+        {.what = "influencer's government 10",
+         .influencerGovernment = 10,
+         .ownerAfter = 64,
+         .challengerAfter = 10},
+        {.what = "own zone lowers the challenge by half the points",
+         .ruler = 1,
+         .challenger = 20,
+         .ownerAfter = 62,
          .challengerAfter = 4},
-        {.what = "own zone over the cap", .ruler = 1, .owner = 95, .challenger = 30, .ownerAfter = 100,
+        {.what = "own zone over the cap",
+         .ruler = 1,
+         .owner = 95,
+         .challenger = 30,
+         .ownerAfter = 100,
          .challengerAfter = 0},
         {.what = "no ruler", .ruler = -1, .ownerAfter = 30, .challengerAfter = 32},
-        {.what = "aligned: good against evil ignores government", .rulerAlignment = 2, .rulerGovernment = 10,
-         .alignInfluence = true, .ownerAfter = 30, .challengerAfter = 32},
-        {.what = "aligned: evil against good", .rulerGovernment = 10, .influencerAlignment = 2,
-         .alignInfluence = true, .ownerAfter = 30, .challengerAfter = 21},
-        {.what = "aligned: good supports good even when hostile", .influencerTowardsRuler = 3,
-         .alignInfluence = true, .ownerAfter = 52, .challengerAfter = 10},
-        {.what = "aligned: neutral ruler, hostile influencer", .rulerAlignment = 1, .influencerTowardsRuler = 3,
-         .alignInfluence = true, .ownerAfter = 30, .challengerAfter = 32},
+        {.what = "aligned: good against evil ignores government",
+         .rulerAlignment = 2,
+         .rulerGovernment = 10,
+         .alignInfluence = true,
+         .ownerAfter = 30,
+         .challengerAfter = 32},
+        {.what = "aligned: evil against good",
+         .rulerGovernment = 10,
+         .influencerAlignment = 2,
+         .alignInfluence = true,
+         .ownerAfter = 30,
+         .challengerAfter = 21},
+        {.what = "aligned: good supports good even when hostile",
+         .influencerTowardsRuler = 3,
+         .alignInfluence = true,
+         .ownerAfter = 52,
+         .challengerAfter = 10},
+        {.what = "aligned: neutral ruler, hostile influencer",
+         .rulerAlignment = 1,
+         .influencerTowardsRuler = 3,
+         .alignInfluence = true,
+         .ownerAfter = 30,
+         .challengerAfter = 32},
     };
     for (const auto& c : cases) {
         InfluenceGame g;
@@ -115,18 +157,23 @@ TEST(InfluenceTest, PointsByStanceAgentsTroopsDistanceAndAlignment) {
         g.game.db().Exec("UPDATE Location SET KingdomKey = 1 WHERE ZoneKey = 1 AND X < ?", c.hexesHeld);
         int key = 0;
         for (int i = 0; i < c.leaders; ++i)
-            g.game.Insert("Character", {{"CharacterKey", ++key}, {"KingdomKey", 1}, {"Type", 3}, {"X", 2}, {"Y", 5}});
+            g.game.Insert("Character",
+                          {{"CharacterKey", ++key}, {"KingdomKey", 1}, {"Type", 3}, {"X", 2}, {"Y", 5}});
         for (int i = 0; i < c.warriors; ++i)
-            g.game.Insert("Character", {{"CharacterKey", ++key}, {"KingdomKey", 1}, {"Type", 0}, {"X", 3}, {"Y", 5}});
+            g.game.Insert("Character",
+                          {{"CharacterKey", ++key}, {"KingdomKey", 1}, {"Type", 0}, {"X", 3}, {"Y", 5}});
         // Characters and units outside the zone do not count.
-        g.game.Insert("Character", {{"CharacterKey", 99}, {"KingdomKey", 1}, {"Type", 3}, {"X", 3}, {"Y", 6}});
+        g.game.Insert("Character",
+                      {{"CharacterKey", 99}, {"KingdomKey", 1}, {"Type", 3}, {"X", 3}, {"Y", 6}});
         g.game.Insert("Unit", {{"UnitKey", 99}, {"KingdomKey", 1}, {"Number", 50}, {"X", 3}, {"Y", 6}});
         key = 0;
         for (int i = 0; i < c.ownUnits; ++i)
             g.game.Insert("Unit", {{"UnitKey", ++key}, {"KingdomKey", 1}, {"X", 0}, {"Y", 5}});
         for (int i = 0; i < c.rulerUnits; ++i)
-            g.game.Insert("Unit", {{"UnitKey", ++key}, {"KingdomKey", 2}, {"Number", 10}, {"X", 1}, {"Y", 5}});
-        g.game.Insert("Influence", {{"InfluenceKey", 1}, {"ZoneKey", 1}, {"KingdomKey", 1}, {"Influence", 200}});
+            g.game.Insert("Unit",
+                          {{"UnitKey", ++key}, {"KingdomKey", 2}, {"Number", 10}, {"X", 1}, {"Y", 5}});
+        g.game.Insert("Influence",
+                      {{"InfluenceKey", 1}, {"ZoneKey", 1}, {"KingdomKey", 1}, {"Influence", 200}});
         g.game.random().Push({c.r1, c.r2});
 
         g.Run();
@@ -147,14 +194,17 @@ TEST(InfluenceTest, GoldForAnotherKingdomsCapitalIsAGiftAndOtherCitiesTakeAHundr
     g.AddKingdom(3, "Carrow", 0, 0, 0, 7);
     g.React(1, 3, 4);  // Arden hates Carrow: no gift for it
     g.game.SetHex(0, 5, {{"Terrain", 22}});
-    g.game.Insert("Zone", {{"ZoneKey", 1}, {"KingdomKey", 2}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 1}, {"KingdomKey", 2}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
     g.game.db().Exec("UPDATE Location SET ZoneKey = 2 WHERE Y = 7 AND X < 4");
     g.game.SetHex(0, 7, {{"Terrain", 22}});
-    g.game.Insert("Zone", {{"ZoneKey", 2}, {"KingdomKey", 3}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 2}, {"KingdomKey", 3}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
     // Zone 3: a city that is nobody's capital; 40000 gold at neutral stance gives 4480 points / 100.
     g.game.db().Exec("UPDATE Location SET ZoneKey = 3 WHERE Y = 3 AND X < 4");
     g.game.SetHex(2, 3, {{"Terrain", 22}});
-    g.game.Insert("Zone", {{"ZoneKey", 3}, {"KingdomKey", -1}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 3}, {"KingdomKey", -1}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
     g.game.Insert("Influence", {{"InfluenceKey", 1}, {"ZoneKey", 1}, {"KingdomKey", 1}, {"Influence", 300}});
     g.game.Insert("Influence", {{"InfluenceKey", 2}, {"ZoneKey", 2}, {"KingdomKey", 1}, {"Influence", 200}});
     g.game.Insert("Influence", {{"InfluenceKey", 3}, {"ZoneKey", 3}, {"KingdomKey", 1}, {"Influence", 4000}});
@@ -187,17 +237,35 @@ TEST(InfluenceTest, CoupsGoToOpposedOrHostileBiddersOrIntoAnarchy) {
     g.React(4, 1, 4);  // and Vask is hostile enough to take Arden's land itself
     // Zones 1 to 4 in rows 1, 3, 5 and 7, zone 5 in row 9; bids of 1 to 3 gold barely move the scales.
     for (int zone = 1; zone <= 4; ++zone)
-        g.game.db().Exec("UPDATE Location SET ZoneKey = ?, KingdomKey = 1 WHERE Y = ? AND X < 4", zone, 2 * zone - 1);
+        g.game.db().Exec("UPDATE Location SET ZoneKey = ?, KingdomKey = 1 WHERE Y = ? AND X < 4", zone,
+                         2 * zone - 1);
     g.game.db().Exec("UPDATE Location SET KingdomKey = -1 WHERE ZoneKey = 3");
-    g.game.Insert("Zone", {{"ZoneKey", 1}, {"Name", "Northmarch"}, {"KingdomKey", 1}, {"InfluenceOwner", 40},
-                           {"InfluenceChallenger", 60}, {"UnitKey", 7}, {"MilitiaKey", 8}});
-    g.game.Insert("Zone", {{"ZoneKey", 2}, {"Name", "  "}, {"KingdomKey", 1}, {"InfluenceOwner", 30},
+    g.game.Insert("Zone", {{"ZoneKey", 1},
+                           {"Name", "Northmarch"},
+                           {"KingdomKey", 1},
+                           {"InfluenceOwner", 40},
+                           {"InfluenceChallenger", 60},
+                           {"UnitKey", 7},
+                           {"MilitiaKey", 8}});
+    g.game.Insert("Zone", {{"ZoneKey", 2},
+                           {"Name", "  "},
+                           {"KingdomKey", 1},
+                           {"InfluenceOwner", 30},
                            {"InfluenceChallenger", 55}});
-    g.game.Insert("Zone", {{"ZoneKey", 3}, {"Name", "Fens"}, {"KingdomKey", -1}, {"InfluenceOwner", 20},
+    g.game.Insert("Zone", {{"ZoneKey", 3},
+                           {"Name", "Fens"},
+                           {"KingdomKey", -1},
+                           {"InfluenceOwner", 20},
                            {"InfluenceChallenger", 60}});
-    g.game.Insert("Zone", {{"ZoneKey", 4}, {"Name", "Holt"}, {"KingdomKey", 1}, {"InfluenceOwner", 40},
+    g.game.Insert("Zone", {{"ZoneKey", 4},
+                           {"Name", "Holt"},
+                           {"KingdomKey", 1},
+                           {"InfluenceOwner", 40},
                            {"InfluenceChallenger", 50}});
-    g.game.Insert("Zone", {{"ZoneKey", 5}, {"Name", "Reach"}, {"KingdomKey", 1}, {"InfluenceOwner", 30},
+    g.game.Insert("Zone", {{"ZoneKey", 5},
+                           {"Name", "Reach"},
+                           {"KingdomKey", 1},
+                           {"InfluenceOwner", 30},
                            {"InfluenceChallenger", 70}});
     g.game.db().Exec("UPDATE Location SET ZoneKey = 5, KingdomKey = 1 WHERE Y = 9 AND X < 4");
     // Zone 1: Carrow bids most but is good like Arden; evil Dread takes it. Vask's unit holds (1,1), Carrow's
@@ -214,7 +282,8 @@ TEST(InfluenceTest, CoupsGoToOpposedOrHostileBiddersOrIntoAnarchy) {
     // Zone 4: not challenged enough. Zone 5: neutral Vask, hostile to Arden, takes it.
     g.game.Insert("Influence", {{"InfluenceKey", 5}, {"ZoneKey", 4}, {"KingdomKey", 2}, {"Influence", 1}});
     g.game.Insert("Influence", {{"InfluenceKey", 6}, {"ZoneKey", 5}, {"KingdomKey", 4}, {"Influence", 1}});
-    for (int i = 0; i < 12; ++i) g.game.random().Push(0.5);
+    for (int i = 0; i < 12; ++i)
+        g.game.random().Push(0.5);
 
     g.Run();
 
@@ -234,7 +303,8 @@ TEST(InfluenceTest, CoupsGoToOpposedOrHostileBiddersOrIntoAnarchy) {
     EXPECT_EQ(z2.Int("KingdomKey"), -1);
     EXPECT_EQ(z2.Int("InfluenceOwner"), 55);
     EXPECT_EQ(z2.Int("InfluenceChallenger"), 24);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(g.HexOwner(x, 3), -1) << x;
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(g.HexOwner(x, 3), -1) << x;
 
     EXPECT_EQ(g.Zone(3).Int("KingdomKey"), 3);
     EXPECT_EQ(g.HexOwner(3, 5), 3);
@@ -262,11 +332,12 @@ TEST(InfluenceTest, SecureZoneWinsBackHexesWhereNoHostileTroopsStand) {
     g.AddKingdom(3, "Carrow", 0);
     g.React(2, 1, 3);
     g.game.db().Exec("UPDATE Location SET ZoneKey = 1, KingdomKey = 1 WHERE Y = 5");  // ten hexes
-    g.game.Insert("Zone", {{"ZoneKey", 1}, {"KingdomKey", 1}, {"InfluenceOwner", 90}, {"InfluenceChallenger", 10}});
-    g.game.SetHex(0, 5, {{"KingdomKey", -1}});                    // free: passes
-    g.game.SetHex(1, 5, {{"KingdomKey", 2}});                     // Dread's troops: stays
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 1}, {"KingdomKey", 1}, {"InfluenceOwner", 90}, {"InfluenceChallenger", 10}});
+    g.game.SetHex(0, 5, {{"KingdomKey", -1}});  // free: passes
+    g.game.SetHex(1, 5, {{"KingdomKey", 2}});   // Dread's troops: stays
     g.game.Insert("Unit", {{"UnitKey", 1}, {"KingdomKey", 2}, {"Number", 20}, {"X", 1}, {"Y", 5}});
-    g.game.SetHex(2, 5, {{"KingdomKey", 3}});                     // Carrow's troops are no obstacle
+    g.game.SetHex(2, 5, {{"KingdomKey", 3}});  // Carrow's troops are no obstacle
     g.game.Insert("Unit", {{"UnitKey", 2}, {"KingdomKey", 3}, {"Number", 20}, {"X", 2}, {"Y", 5}});
     g.game.SetHex(3, 5, {{"KingdomKey", 2}, {"Changed", true}});  // taken this turn: left alone, no draw
     g.game.SetHex(4, 5, {{"KingdomKey", -1}});                    // the draw fails

@@ -13,7 +13,7 @@ namespace {
 using test::TempGame;
 
 class ProductionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game.AddGame(5, 4);
         e.CurrentTurn = 1;
@@ -74,14 +74,17 @@ TEST_F(ProductionTest, RevenueWithInterestEconomyAndCappedBeastLosses) {
     game.Insert("Zone", {{"ZoneKey", 1}, {"KingdomKey", 1}});
     game.Insert("Zone", {{"ZoneKey", 2}, {"KingdomKey", 1}});
     game.db().Exec("UPDATE Location SET KingdomKey = 1 WHERE Y < 2");
-    for (int x : {0, 1, 2}) game.SetHex(x, 0, {{"Terrain", 22}});
-    for (int x : {3, 4}) game.SetHex(x, 0, {{"Building", 1}});
+    for (int x : {0, 1, 2})
+        game.SetHex(x, 0, {{"Terrain", 22}});
+    for (int x : {3, 4})
+        game.SetHex(x, 0, {{"Building", 1}});
     game.Insert("Beast", {{"BeastKey", 1}, {"Attack", 5}, {"CurrentKingdom", 1}});
     // Kingdom 2: one zone, 3 hexes and ten beasts; the losses are held to half the revenue.
     game.Insert("Kingdom", {{"KingdomKey", 2}, {"Gold", 100}});
     game.Insert("Zone", {{"ZoneKey", 3}, {"KingdomKey", 2}});
     game.db().Exec("UPDATE Location SET KingdomKey = 2 WHERE Y = 3 AND X < 3");
-    for (int b = 2; b <= 11; ++b) game.Insert("Beast", {{"BeastKey", b}, {"Attack", 5}, {"CurrentKingdom", 2}});
+    for (int b = 2; b <= 11; ++b)
+        game.Insert("Beast", {{"BeastKey", b}, {"Attack", 5}, {"CurrentKingdom", 2}});
     // Kingdom 3 has nothing and no beasts: interest only.
     game.Insert("Kingdom", {{"KingdomKey", 3}, {"Gold", 50}});
     game.random().Push({0.5, 0.9, 0.0});
@@ -153,8 +156,13 @@ TEST_F(ProductionTest, DevelopmentRaisesOrderedAreasBelowLevelTen) {
 }
 
 TEST_F(ProductionTest, VolunteerComesToCourtAtTheThrone) {
-    game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 0}, {"Terrain", 2}, {"Habitat1", 2}, {"Habitat2", 2},
-                         {"MoveInfantry", -9}, {"MoveCavalry", 3}});
+    game.Insert("Race", {{"RaceKey", 1},
+                         {"Alignment", 0},
+                         {"Terrain", 2},
+                         {"Habitat1", 2},
+                         {"Habitat2", 2},
+                         {"MoveInfantry", -9},
+                         {"MoveCavalry", 3}});
     // Kingdom 1: one city, so a 1 % chance per try. Kingdom 2: no chance. Kingdom 3: evil, certain, but no
     // race of its alignment lives anywhere a volunteer could come from.
     game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 0}, {"ThroneX", 2}, {"ThroneY", 1}});

@@ -13,7 +13,7 @@ using test::TempGame;
 
 // A 6 x 6 map; zone z holds the hexes (0..3, 2z - 2) unless a test says otherwise.
 class RecruitmentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game.AddGame(6, 6);
         e.CurrentTurn = 1;
@@ -28,11 +28,17 @@ protected:
                        2 * key - 2);
     }
     void AddRecruiter(int key, int kingdom, int type, int x, int y) {
-        game.Insert("Character", {{"CharacterKey", key}, {"KingdomKey", kingdom}, {"Type", type}, {"X", x}, {"Y", y},
+        game.Insert("Character", {{"CharacterKey", key},
+                                  {"KingdomKey", kingdom},
+                                  {"Type", type},
+                                  {"X", x},
+                                  {"Y", y},
                                   {"Order2", 10}});
     }
     Row Zone(int key) { return *game.db().QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", key); }
-    std::optional<Row> Unit(int key) { return game.db().QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", key); }
+    std::optional<Row> Unit(int key) {
+        return game.db().QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", key);
+    }
     std::string News(int kingdom) {
         return game.db()
             .Scalar("SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0", kingdom)
@@ -66,8 +72,13 @@ TEST_F(RecruitmentTest, WaitingZonesCountUpWithAPenaltyOnTheirChance) {
 TEST_F(RecruitmentTest, RecruitOrderRaisesTheAskedTypeWithTheRecruitersInfluence) {
     game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 0}, {"Attack", 3}, {"Defence", 4}, {"MoveNavy", 2}});
     game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 0}, {"Gold", 1000}});
-    AddZone(1, 1, {{"InfluenceOwner", 60}, {"InfluenceChallenger", 20}, {"PopulationGood", 1000},
-                   {"PopulationEvil", 500}, {"RaceKeyGood", 1}, {"RaceKeyEvil", 2}});
+    AddZone(1, 1,
+            {{"InfluenceOwner", 60},
+             {"InfluenceChallenger", 20},
+             {"PopulationGood", 1000},
+             {"PopulationEvil", 500},
+             {"RaceKeyGood", 1},
+             {"RaceKeyEvil", 2}});
     game.SetHex(2, 0, {{"River", 4}});
     AddZone(2, 1, {{"UnitKey", -2}, {"InfluenceOwner", 100}});  // another zone: left alone
     AddRecruiter(1, 1, 3, 1, 0);
@@ -105,11 +116,21 @@ TEST_F(RecruitmentTest, RecruitOrderRaisesTheAskedTypeWithTheRecruitersInfluence
 
 TEST_F(RecruitmentTest, TypeTheRaceCannotFieldFallsBackUnscaledAndZonesWithoutHexesGo) {
     // A neutral kingdom; the race fields foot troops only.
-    game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 1}, {"Attack", 2}, {"Defence", 2}, {"MoveCavalry", -99},
-                         {"MoveNavy", -99}, {"MoveAir", -99}});
+    game.Insert("Race", {{"RaceKey", 1},
+                         {"Alignment", 1},
+                         {"Attack", 2},
+                         {"Defence", 2},
+                         {"MoveCavalry", -99},
+                         {"MoveNavy", -99},
+                         {"MoveAir", -99}});
     game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 1}});
-    AddZone(1, 1, {{"InfluenceOwner", 30}, {"InfluenceChallenger", 20}, {"PopulationGood", 1000},
-                   {"PopulationEvil", 800}, {"RaceKeyGood", 1}, {"RaceKeyEvil", 2}});
+    AddZone(1, 1,
+            {{"InfluenceOwner", 30},
+             {"InfluenceChallenger", 20},
+             {"PopulationGood", 1000},
+             {"PopulationEvil", 800},
+             {"RaceKeyGood", 1},
+             {"RaceKeyEvil", 2}});
     AddRecruiter(1, 1, 0, 3, 0);
     game.Insert("Zone", {{"ZoneKey", 9}, {"KingdomKey", 1}, {"InfluenceOwner", 100}});
     // Chance 1 + 20 = 21; the good people answer (0.3); 21^0.25 x 0.15 of 1000 is 321.
@@ -134,7 +155,8 @@ TEST_F(RecruitmentTest, TypeTheRaceCannotFieldFallsBackUnscaledAndZonesWithoutHe
 }
 
 TEST_F(RecruitmentTest, CitiesRaiseMilitiaAndALeaderMakesItCertain) {
-    game.Insert("Race", {{"RaceKey", 2}, {"Alignment", 2}, {"Attack", 5}, {"Defence", 6}, {"MoveMilitia", 1}});
+    game.Insert("Race",
+                {{"RaceKey", 2}, {"Alignment", 2}, {"Attack", 5}, {"Defence", 6}, {"MoveMilitia", 1}});
     game.Insert("Kingdom", {{"KingdomKey", 2}, {"Alignment", 2}});
     AddZone(1, 2, {{"PopulationEvil", 1000}, {"RaceKeyEvil", 2}, {"UnitKey", 7}});
     game.SetHex(1, 0, {{"Terrain", 22}});
@@ -177,8 +199,12 @@ TEST_F(RecruitmentTest, GarrisonsAreReinforcedFromThePeopleOfTheirKingdomsAlignm
     game.Insert("Kingdom", {{"KingdomKey", 2}, {"Alignment", 2}});
     game.Insert("Kingdom", {{"KingdomKey", 3}, {"Alignment", 1}});
     // Good: foot garrison; chance (60 - 20) / 4 + 10 = 20.
-    AddZone(1, 1, {{"UnitKey", 11}, {"InfluenceOwner", 60}, {"InfluenceChallenger", 20}, {"PopulationGood", 1000},
-                   {"PopulationEvil", 1000}});
+    AddZone(1, 1,
+            {{"UnitKey", 11},
+             {"InfluenceOwner", 60},
+             {"InfluenceChallenger", 20},
+             {"PopulationGood", 1000},
+             {"PopulationEvil", 1000}});
     game.Insert("Unit", {{"UnitKey", 11}, {"TroopType", 1}, {"Number", 100}});
     // Evil: mounted garrison takes half; a zone whose chance is held up at 10 misses on 0.1.
     AddZone(2, 2, {{"UnitKey", 21}, {"PopulationEvil", 1000}});
@@ -199,7 +225,9 @@ TEST_F(RecruitmentTest, GarrisonsAreReinforcedFromThePeopleOfTheirKingdomsAlignm
 
     auto number = [&](int key) { return Unit(key)->Int("Number"); };
     auto report = [&](int key) {
-        return game.db().Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 0", key).AsText();
+        return game.db()
+            .Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 0", key)
+            .AsText();
     };
     EXPECT_EQ(number(11), 150);
     EXPECT_EQ(report(11), "We have been sent reinforcments. 50 new troops have swelled our ranks.");
