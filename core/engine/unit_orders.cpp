@@ -210,7 +210,8 @@ bool WaitForCharacter(Engine& e, UnitRow& u, int32_t awaited) {
 }
 
 bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
-    // A unit cannot merge with itself: it would only give its men away to nobody.
+    // A unit told to merge with itself keeps its men (adding them to itself and then emptying itself would
+    // lose them all); the order is simply done.
     if (targetKey == u.key) return true;
     auto target = e.db.QueryRow(
         "SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ? AND TroopType = ? AND RaceKey = ?",
