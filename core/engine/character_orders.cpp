@@ -1,14 +1,368 @@
-// Placeholder: every function here fails until it is built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// The orders of characters: waiting, searching and hiding, joining a unit, following a trail, recruiting,
+// infiltrating a unit and casting spells.
+//
+// Unlike a unit, a character refills its empty order slots from its standing orders at every action
+// phase, not only when its second order is done.
 #include "core/engine/character_orders.h"
-#include "core/engine/engine.h"
 
-#include "core/common/errors.h"
+#include <string>
+
+#include "core/common/rounding.h"
+#include "core/database/code_tables.h"
+#include "core/database/keys.h"
+#include "core/engine/engine.h"
+#include "core/engine/movement.h"
+#include "core/engine/recruitment.h"
+#include "core/engine/spells.h"
 
 namespace skar {
 
+namespace {
+
+constexpr const char* kActionCharacterOrder = "ActionCharacterOrder";
+
+namespace movemode {
+inline constexpr int16_t kFull = 0;
+inline constexpr int16_t kStill = 1;
+inline constexpr int16_t kHalf = 2;
+inline constexpr int16_t kQuarter = 4;
+inline constexpr int16_t kAttached = 5;
+}  // namespace movemode
+
+constexpr int16_t kLastSpell = spell::kProtection;
+
+// The fields of a character's row that its orders read, kept in step with what they write.
+struct CharacterRow {
+    int32_t key = 0;
+    int32_t kingdom = 0;
+    int16_t type = 0;
+    int32_t race = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int32_t mana = 0;
+    int16_t moveMode = 0;
+    int32_t attachedTo = 0;
+    int16_t order1 = 0;
+    int16_t order2 = 0;
+};
+
+CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
+    auto row = e.db.QueryRow("SELECT * FROM Character WHERE CharacterKey = ?", characterKey);
+    if (!row) ThrowFault(fault::kNoCurrentRecord);
+    CharacterRow c;
+    c.key = characterKey;
+    c.kingdom = row->Int32("KingdomKey");
+    c.type = static_cast<int16_t>(row->Int("Type"));
+    c.race = row->Int32("RaceKey");
+    c.x = static_cast<int16_t>(row->Int("X"));
+    c.y = static_cast<int16_t>(row->Int("Y"));
+    c.mana = row->Int32("Mana");
+    c.moveMode = static_cast<int16_t>(row->Int("MoveMode"));
+    c.attachedTo = row->Int32("AttachedTo");
+    c.order1 = static_cast<int16_t>(row->Int("Order1"));
+    c.order2 = static_cast<int16_t>(row->Int("Order2"));
+    return c;
+}
+
+void SetMoveMode(Engine& e, CharacterRow& c, int16_t mode) {
+    if (c.moveMode == mode) return;
+    e.db.Exec("UPDATE Character SET MoveMode = ? WHERE CharacterKey = ?", mode, c.key);
+    c.moveMode = mode;
+}
+
+void Report(Engine& e, int32_t characterKey, const std::string& text) {
+    WriteReport(e, troop::kCharacter, characterKey, text);
+}
+
+bool IsWaitOrder(int16_t order) {
+    return order == characterorder::kWait || order == characterorder::kWaitForUnit ||
+           order == characterorder::kWaitForCharacter;
+}
+
+// Searching, hiding and recruiting each slow a character down: half speed for one of them among the two
+// slots, quarter speed for two.
+int16_t SlowOrdersMode(const CharacterRow& c) {
+    int count = 0;
+    for (int16_t order : {c.order1, c.order2}) {
+        if (order == characterorder::kSearch || order == characterorder::kHide ||
+            order == characterorder::kRecruit)
+            ++count;
+    }
+    if (count == 1) return movemode::kHalf;
+    if (count == 2) return movemode::kQuarter;
+    return movemode::kFull;
+}
+
+// Joins the character to the unit: it takes the unit's route and travels with it from now on.
+void JoinUnit(Engine& e, CharacterRow& c, int32_t unitKey) {
+    e.Trap(kActionCharacterOrder, [&] { SychroniseMovement(e, c.key, unitKey, 2); });
+    SetMoveMode(e, c, movemode::kAttached);
+    e.db.Exec("UPDATE Character SET AttachedTo = ? WHERE CharacterKey = ?", unitKey, c.key);
+    c.attachedTo = unitKey;
+}
+
+// The movement rows of one kind of troop: a unit's or a character's.
+struct MoveTable {
+    const char* table;
+    const char* troopKey;
+    const char* rowKey;
+};
+constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
+constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
+
+// The target's latest visit to a hex, and the step it took after a visit.
+std::string LatestVisitSql(const MoveTable& t) {
+    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
+}
+std::string NextStepSql(const MoveTable& t) {
+    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
+}
+
+// Chances in percent of finding a trail by its age (0-1, 2, 3-4, 5-6, any other age): rangers read a trail
+// far better than anyone else, and a character's trail is harder to read than a unit's.
+constexpr int kFollowUnitRanger[5] = {100, 90, 80, 70, 50};
+constexpr int kFollowUnitOther[5] = {80, 70, 50, 10, 0};
+constexpr int kFollowCharacterRanger[5] = {90, 80, 70, 50, 50};
+constexpr int kFollowCharacterOther[5] = {60, 40, 10, 0, 0};
+
+int TrailChance(const int (&byAge)[5], int age) {
+    if (age == 0 || age == 1) return byAge[0];
+    if (age == 2) return byAge[1];
+    if (age == 3 || age == 4) return byAge[2];
+    if (age == 5 || age == 6) return byAge[3];
+    return byAge[4];
+}
+
+// The follower looks for the target's trail in its own hex. When it picks the trail up, its route becomes
+// the next hex the target went to, with the follow order carried on to that hex.
+void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int32_t targetKey, int16_t order,
+                 const std::string& targetName) {
+    // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
+    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, c.x, c.y);
+    if (!found) return;
+
+    bool ranger = c.type == charactertype::kRanger;
+    bool followUnit = order == characterorder::kFollowUnit;
+    const auto& chances = followUnit ? (ranger ? kFollowUnitRanger : kFollowUnitOther)
+                                     : (ranger ? kFollowCharacterRanger : kFollowCharacterOther);
+    int chance = TrailChance(chances, e.CurrentTurn - found->Int32("TurnNumber"));
+    double r = e.Rnd();
+    if (!(chance > r * 100)) return;
+
+    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
+    if (next) {
+        auto first = e.db.QueryRow(
+            "SELECT CharacterOrderKey, X, Y FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 "
+            "ORDER BY "
+            "CharacterOrderKey",
+            c.key);
+        if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
+            e.db.Exec(
+                "DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 AND CharacterOrderKey "
+                "> ?",
+                c.key, first->Int("CharacterOrderKey"));
+        } else {
+            e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", c.key);
+            int32_t key = NextKey(e.db, keytype::kCharacterOrder);
+            e.db.Exec(
+                "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, TurnNumber, "
+                "MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, "
+                "0, "
+                "?, ?, 0, 0)",
+                key, c.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order, targetKey);
+        }
+    }
+    Report(e, c.key, "Following " + targetName + "...");
+}
+
+// The orders themselves. Each returns whether the order is completed.
+
+bool Wait(Engine& e, CharacterRow& c, int32_t condition, bool firstSlot) {
+    SetMoveMode(e, c, movemode::kStill);
+    int32_t remaining = RoundToInt32(static_cast<double>(int64_t{condition} - 1));
+    e.db.Exec(firstSlot ? "UPDATE Character SET Condition1 = ? WHERE CharacterKey = ?"
+                        : "UPDATE Character SET Condition2 = ? WHERE CharacterKey = ?",
+              remaining, c.key);
+    if (condition > 0) return false;
+    Report(e, c.key, "I have waited for specified time, ready to proceed.");
+    SetMoveMode(e, c, movemode::kFull);
+    return true;
+}
+
+bool WaitFor(Engine& e, CharacterRow& c, int16_t order, int32_t awaited) {
+    SetMoveMode(e, c, movemode::kStill);
+    bool unit = order == characterorder::kWaitForUnit;
+    auto other = e.db.QueryRow(unit ? "SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?"
+                                    : "SELECT Name FROM Character WHERE CharacterKey = ? AND X = ? AND Y = ?",
+                               awaited, c.x, c.y);
+    if (!other) return false;
+    SetMoveMode(e, c, movemode::kFull);
+    Report(e, c.key,
+           other->Text("Name") +
+               (unit ? " have arrived, ready to proceed." : " has arrived, ready to proceed."));
+    return true;
+}
+
+bool Attach(Engine& e, CharacterRow& c, int32_t unitKey) {
+    if (c.attachedTo == unitKey) return false;
+    auto unit =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", unitKey, c.x, c.y);
+    if (!unit) return false;
+    JoinUnit(e, c, unitKey);
+    Report(e, c.key, "I have joined with " + unit->Text("Name"));
+    return true;
+}
+
+bool Recruit(Engine& e, CharacterRow& c, int32_t troopType) {
+    auto zone = e.db.QueryRow(
+        "SELECT Zone.ZoneKey, Zone.KingdomKey FROM Zone INNER JOIN Location ON Zone.ZoneKey = "
+        "Location.ZoneKey "
+        "WHERE Location.X = ? AND Location.Y = ?",
+        c.x, c.y);
+    if (zone && zone->Int32("KingdomKey") == c.kingdom) {
+        int16_t type = RoundToInt16(troopType);
+        e.Trap(kActionCharacterOrder,
+               [&] { DoProductionUnitActivate(e, c.kingdom, zone->Int32("ZoneKey"), type); });
+    }
+    if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, SlowOrdersMode(c));
+    return true;
+}
+
+// One attempt to slip into the unit; rangers almost always manage, and anyone has it harder among another
+// race.
+bool TryInfiltrate(Engine& e, CharacterRow& c, const Row& unit) {
+    double chance = c.type == charactertype::kRanger ? 990 : 500;
+    if (unit.Int32("RaceKey") != c.race) chance = RoundHalfEven(chance / 2);
+    double r = e.Rnd();
+    std::string name = unit.Text("Name");
+    if (!(chance > r * 1000)) {
+        Report(e, c.key, "I have failed to infiltrate " + name);
+        return false;
+    }
+    JoinUnit(e, c, unit.Int32("UnitKey"));
+    Report(e, c.key, "I have successfully infiltrated " + name);
+    return true;
+}
+
+bool Infiltrate(Engine& e, CharacterRow& c, int32_t condition) {
+    if (condition == -1) {
+        // Only the first hostile unit present is tried, and only by a character travelling on its own.
+        if (c.attachedTo != 0) return false;
+        auto units = e.db.Query(
+            "SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE X = ? AND Y = ? ORDER BY "
+            "UnitKey",
+            c.x, c.y);
+        for (const auto& unit : units) {
+            if (e.m_oEncounter.EncounterReaction(c.kingdom, unit.Int32("KingdomKey")) < reaction::kEnemies)
+                continue;
+            return TryInfiltrate(e, c, unit);
+        }
+        return false;
+    }
+    if (c.attachedTo == condition) return false;
+    auto unit = e.db.QueryRow(
+        "SELECT UnitKey, KingdomKey, RaceKey, Name FROM Unit WHERE UnitKey = ? AND X = ? AND "
+        "Y = ?",
+        condition, c.x, c.y);
+    if (!unit) return false;
+    return TryInfiltrate(e, c, *unit);
+}
+
+bool Cast(Engine& e, CharacterRow& c, int16_t spellCode, int32_t condition) {
+    if (c.type != charactertype::kMage) return false;
+    int32_t cost = SpellCost(spellCode);
+    if (c.mana < cost) {
+        // A failed casting drains half of the mage's power.
+        Report(e, c.key, "I do not have sufficient power to cast the " + SpellName(spellCode) + " spell.");
+        c.mana = RoundToInt32(c.mana / 2.0);
+        e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", c.mana, c.key);
+        return true;
+    }
+    c.mana -= cost;
+    e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", c.mana, c.key);
+    e.Trap(kActionCharacterOrder, [&] { CastSpell(e, c.key, spellCode, condition, c.x, c.y); });
+    return true;
+}
+
+}  // namespace
+
 void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_t condition, bool firstSlot) {
-    ThrowFault(fault::kInvalidCall);
+    e.Trap(kActionCharacterOrder, [&] {
+        CharacterRow c = ReadCharacter(e, characterKey);
+
+        // A waiting character does not carry out its second order.
+        if (!firstSlot && IsWaitOrder(c.order1)) return;
+
+        if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, movemode::kFull);
+
+        bool completed = false;
+        switch (order) {
+            case characterorder::kWait:
+                completed = Wait(e, c, condition, firstSlot);
+                break;
+            case characterorder::kWaitForUnit:
+            case characterorder::kWaitForCharacter:
+                completed = WaitFor(e, c, order, condition);
+                break;
+            case characterorder::kSearch:
+                SetMoveMode(e, c, SlowOrdersMode(c));
+                break;
+            case characterorder::kAttach:
+                completed = Attach(e, c, condition);
+                break;
+            case characterorder::kDetach:
+                // Detaching is done once a turn, before anything moves.
+                break;
+            case characterorder::kFollowUnit:
+                FollowTrail(e, c, kUnitMoves, condition, order,
+                            e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
+                break;
+            case characterorder::kFollowCharacter: {
+                auto target =
+                    e.db.QueryRow("SELECT Type, Name FROM Character WHERE CharacterKey = ?", condition);
+                // Nobody follows a ranger.
+                if (target && target->Int("Type") == charactertype::kRanger) {
+                    completed = true;
+                    break;
+                }
+                FollowTrail(e, c, kCharacterMoves, condition, order,
+                            target ? target->Text("Name") : std::string());
+                break;
+            }
+            case characterorder::kHide:
+                if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, SlowOrdersMode(c));
+                break;
+            case characterorder::kRecruit:
+                completed = Recruit(e, c, condition);
+                break;
+            case characterorder::kInfiltrate:
+                completed = Infiltrate(e, c, condition);
+                break;
+            default:
+                if (order >= characterorder::kCastSpell && order <= kLastSpell)
+                    completed = Cast(e, c, order, condition);
+                break;
+        }
+
+        // Empty slots are refilled from the standing orders at every action phase.
+        if (!completed && c.order1 != characterorder::kNone) return;
+        if (firstSlot) {
+            e.db.Exec("UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ?", c.key);
+            return;
+        }
+        if (c.order1 == characterorder::kNone)
+            e.db.Exec(
+                "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
+                "CharacterKey = ?",
+                c.key);
+        if (c.order2 == characterorder::kNone || completed)
+            e.db.Exec(
+                "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
+                "CharacterKey = ?",
+                c.key);
+    });
 }
 
 }  // namespace skar

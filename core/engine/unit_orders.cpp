@@ -1,18 +1,498 @@
-// Placeholder: every function here fails until it is built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// The action phase and the orders of units.
+//
+// The action phase runs the two queued orders of every living character, then of every unit that still
+// has men; after each unit's orders it tests whether the unit takes possession of the hex it stands on
+// (and, through the hex, of its zone). Most unit orders only set the unit's movement mode, which the
+// movement phase reads.
 #include "core/engine/unit_orders.h"
-#include "core/engine/engine.h"
 
-#include "core/common/errors.h"
+#include <optional>
+#include <string>
+
+#include "core/common/rounding.h"
+#include "core/database/code_tables.h"
+#include "core/database/keys.h"
+#include "core/engine/attachments.h"
+#include "core/engine/character_orders.h"
+#include "core/engine/detection.h"
+#include "core/engine/engine.h"
+#include "core/engine/movement.h"
+#include "core/engine/sieges.h"
+#include "core/rules/lookups.h"
 
 namespace skar {
 
+namespace {
+
+constexpr const char* kActionPhase = "ActionPhase";
+constexpr const char* kActionUnitOrder = "ActionUnitOrder";
+
+// Movement modes that the unit orders write.
+namespace movemode {
+inline constexpr int16_t kFull = 0;
+inline constexpr int16_t kStill = 1;
+inline constexpr int16_t kHalf = 2;
+inline constexpr int16_t kQuarter = 4;
+inline constexpr int16_t kAttached = 5;
+}  // namespace movemode
+
+// The fields of a unit's row that its orders read, kept in step with what they write.
+struct UnitRow {
+    int32_t key = 0;
+    std::string name;
+    int32_t kingdom = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int32_t number = 0;
+    int16_t troopType = 0;
+    int32_t race = 0;
+    int16_t order1 = 0;
+    int32_t condition1 = 0;
+    int16_t order2 = 0;
+    int32_t condition2 = 0;
+    int16_t moveMode = 0;
+    int32_t attachedTo = 0;
+};
+
+UnitRow ReadUnit(Engine& e, int32_t unitKey) {
+    auto row = e.db.QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", unitKey);
+    if (!row) ThrowFault(fault::kNoCurrentRecord);
+    UnitRow u;
+    u.key = unitKey;
+    u.name = row->Text("Name");
+    u.kingdom = row->Int32("KingdomKey");
+    u.x = static_cast<int16_t>(row->Int("X"));
+    u.y = static_cast<int16_t>(row->Int("Y"));
+    u.number = row->Int32("Number");
+    u.troopType = static_cast<int16_t>(row->Int("TroopType"));
+    u.race = row->Int32("RaceKey");
+    u.order1 = static_cast<int16_t>(row->Int("Order1"));
+    u.condition1 = row->Int32("Condition1");
+    u.order2 = static_cast<int16_t>(row->Int("Order2"));
+    u.condition2 = row->Int32("Condition2");
+    u.moveMode = static_cast<int16_t>(row->Int("MoveMode"));
+    u.attachedTo = row->Int32("AttachedTo");
+    return u;
+}
+
+void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
+    if (u.moveMode == mode) return;
+    e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", mode, u.key);
+    u.moveMode = mode;
+}
+
+void Report(Engine& e, int32_t unitKey, const std::string& text) {
+    WriteReport(e, troop::kUnit, unitKey, text);
+}
+
+bool IsWaitOrder(int16_t order) {
+    return order == unitorder::kWait || order == unitorder::kWaitForUnit ||
+           order == unitorder::kWaitForCharacter;
+}
+
+// Half speed for one Search or Hide among the two slots, quarter speed for two, else full speed.
+int16_t SearchHideMode(const UnitRow& u) {
+    int count = 0;
+    for (int16_t order : {u.order1, u.order2}) {
+        if (order == unitorder::kSearch || order == unitorder::kHide) ++count;
+    }
+    if (count == 1) return movemode::kHalf;
+    if (count == 2) return movemode::kQuarter;
+    return movemode::kFull;
+}
+
+// The name of a troop, empty when it has gone.
+std::string UnitNameOrEmpty(Engine& e, int32_t unitKey) {
+    return e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", unitKey).AsText();
+}
+std::string CharacterNameOrEmpty(Engine& e, int32_t characterKey) {
+    return e.db.Scalar("SELECT Name FROM Character WHERE CharacterKey = ?", characterKey).AsText();
+}
+
+// The movement rows of one kind of troop: a unit's or a character's.
+struct MoveTable {
+    const char* table;
+    const char* troopKey;
+    const char* rowKey;
+};
+constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
+constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
+
+// The target's latest visit to a hex, and the step it took after a visit.
+std::string LatestVisitSql(const MoveTable& t) {
+    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
+}
+std::string NextStepSql(const MoveTable& t) {
+    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
+           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
+}
+
+// The chance in percent of finding a trail of this age: the table gives the chance for the ages 0-1, 2,
+// 3-4, 5-6 and any other age.
+int TrailChance(const int (&byAge)[5], int age) {
+    if (age == 0 || age == 1) return byAge[0];
+    if (age == 2) return byAge[1];
+    if (age == 3 || age == 4) return byAge[2];
+    if (age == 5 || age == 6) return byAge[3];
+    return byAge[4];
+}
+
+constexpr int kTrackUnitChance[5] = {90, 70, 50, 10, 0};
+constexpr int kTrackCharacterChance[5] = {50, 30, 10, 0, 0};
+
+// The tracker looks for the target's trail in its own hex. When it picks the trail up, its route becomes
+// the next hex the target went to, and the new waypoint carries order1/condition1.
+void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t targetKey,
+                 const int (&chances)[5], int16_t order1, int32_t condition1, const std::string& targetName) {
+    // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
+    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, u.x, u.y);
+    if (!found) return;
+
+    int age = e.CurrentTurn - found->Int32("TurnNumber");
+    int chance = TrailChance(chances, age);
+    double r = e.Rnd();
+    if (!(chance > r * 100)) return;
+
+    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
+    if (next) {
+        auto first = e.db.QueryRow(
+            "SELECT UnitOrderKey, X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
+            "UnitOrderKey",
+            u.key);
+        if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 AND UnitOrderKey > ?",
+                      u.key, first->Int("UnitOrderKey"));
+        } else {
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", u.key);
+            int32_t key = NextKey(e.db, keytype::kUnitOrder);
+            e.db.Exec(
+                "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, TurnNumber, MoveRemaining, "
+                "Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
+                key, u.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order1, condition1);
+        }
+    }
+    Report(e, u.key, "Following " + targetName + "...");
+}
+
+// The orders themselves. Each returns whether the order is completed.
+
+bool Wait(Engine& e, UnitRow& u, int32_t condition, bool firstSlot) {
+    SetMoveMode(e, u, movemode::kStill);
+    int32_t remaining = RoundToInt32(static_cast<double>(int64_t{condition} - 1));
+    e.db.Exec(firstSlot ? "UPDATE Unit SET Condition1 = ? WHERE UnitKey = ?"
+                        : "UPDATE Unit SET Condition2 = ? WHERE UnitKey = ?",
+              remaining, u.key);
+    if (condition > 0) return false;
+    SetMoveMode(e, u, movemode::kFull);
+    Report(e, u.key, "Waited for the specified time, ready to proceed.");
+    return true;
+}
+
+bool WaitForUnit(Engine& e, UnitRow& u, int32_t awaited) {
+    SetMoveMode(e, u, movemode::kStill);
+    auto other =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", awaited, u.x, u.y);
+    if (!other) return false;
+    SetMoveMode(e, u, movemode::kFull);
+    Report(e, u.key, other->Text("Name") + " have arrived, ready to proceed.");
+    return true;
+}
+
+bool WaitForCharacter(Engine& e, UnitRow& u, int32_t awaited) {
+    SetMoveMode(e, u, movemode::kStill);
+    auto other = e.db.QueryRow("SELECT Name FROM Character WHERE CharacterKey = ? AND X = ? AND Y = ?",
+                               awaited, u.x, u.y);
+    if (!other) return false;
+    SetMoveMode(e, u, movemode::kFull);
+    Report(e, u.key, other->Text("Name") + " has arrived, ready to proceed.");
+    return true;
+}
+
+bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
+    // A unit told to merge with itself keeps its men (adding them to itself and then emptying itself would
+    // lose them all); the order is simply done.
+    if (targetKey == u.key) return true;
+    auto target = e.db.QueryRow(
+        "SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ? AND TroopType = ? AND RaceKey = ?",
+        targetKey, u.x, u.y, u.troopType, u.race);
+    if (!target) return false;
+    e.db.Exec("UPDATE Unit SET Number = Number + ? WHERE UnitKey = ?", u.number, targetKey);
+    e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", u.key);
+    u.number = 0;
+    Report(e, u.key, "We have merged with " + target->Text("Name"));
+    e.db.Exec("UPDATE Zone SET UnitKey = ? WHERE UnitKey = ?", targetKey, u.key);
+    return true;
+}
+
+bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
+    if (targetKey == u.key || u.attachedTo == targetKey) return true;
+    auto target =
+        e.db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND X = ? AND Y = ?", targetKey, u.x, u.y);
+    if (!target) return false;
+    std::string name = target->Text("Name");
+    if (!AttachmentCreiteria(e, u.key, targetKey)) {
+        Report(e, u.key, "We could not attached to " + name + " as there are too many of us.");
+        return false;
+    }
+    if (!cyclicCheck(e, u.key, targetKey)) {
+        Report(e, u.key, "We could not attached to " + name + " as this would confuse the chain of command.");
+        return false;
+    }
+    e.Trap(kActionUnitOrder, [&] { SychroniseMovement(e, u.key, targetKey, 0); });
+    SetMoveMode(e, u, movemode::kAttached);
+    e.db.Exec("UPDATE Unit SET AttachedTo = ? WHERE UnitKey = ?", targetKey, u.key);
+    u.attachedTo = targetKey;
+    Report(e, u.key, "Attached to " + name);
+    Report(e, targetKey, u.name + " has attached to our formation.");
+    return true;
+}
+
+bool Detach(Engine& e, UnitRow& u) {
+    if (u.attachedTo == 0) return false;
+    e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE UnitKey = ?", u.key);
+    u.attachedTo = 0;
+    if (u.moveMode == movemode::kAttached) SetMoveMode(e, u, movemode::kFull);
+    Report(e, u.key, "Detached, ready to proceed.");
+    return true;
+}
+
+bool Disband(Engine& e, UnitRow& u) {
+    if (u.number <= 0) return false;
+    int32_t men = u.number;
+    e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", u.key);
+    u.number = 0;
+
+    auto zone =
+        e.db.QueryRow(u.troopType == trooptype::kMilitia
+                          ? "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE MilitiaKey = ? "
+                            "ORDER BY ZoneKey"
+                          : "SELECT ZoneKey, PopulationGood, PopulationEvil FROM Zone WHERE UnitKey = ? "
+                            "ORDER BY ZoneKey",
+                      u.key);
+    if (zone) {
+        auto alignment = e.db.Scalar("SELECT Alignment FROM Kingdom WHERE KingdomKey = ?", u.kingdom);
+        double good = zone->Dbl("PopulationGood");
+        double evil = zone->Dbl("PopulationEvil");
+        bool returned = true;
+        if (alignment.IsNull()) {
+            returned = false;
+        } else if (alignment.AsInt() == alignment::kGood) {
+            good += men;
+        } else if (alignment.AsInt() == alignment::kEvil) {
+            evil += men;
+        } else if (alignment.AsInt() == alignment::kNeutral) {
+            good += men / 2.0;
+            evil += men / 2.0;
+        } else {
+            returned = false;
+        }
+        if (returned) {
+            e.db.Exec("UPDATE Zone SET PopulationGood = ?, PopulationEvil = ? WHERE ZoneKey = ?",
+                      RoundToInt32(good), RoundToInt32(evil), zone->Int("ZoneKey"));
+        }
+    }
+    Report(e, u.key, "Unit disbanded. This is the last report.");
+    return true;
+}
+
+bool Entrench(Engine& e, UnitRow& u) {
+    int32_t owner = static_cast<int32_t>(
+        e.db.Scalar("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", u.x, u.y).AsInt());
+    // Land without an owner counts as neutral: only own or friendly land can be made secure.
+    if (owner != u.kingdom && e.m_oEncounter.EncounterReaction(owner, u.kingdom) > reaction::kFriendly) {
+        Report(e, u.key, "Could not entrench here as this area is not secure.");
+        return true;
+    }
+    if (u.moveMode != movemode::kAttached) SetMoveMode(e, u, movemode::kStill);
+    return false;
+}
+
+// The seizure of the unit's hex, and of the hex's zone when its owner has no hex left in it. The unit's
+// posture, position, kingdom and flight are as the action phase read them.
+void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly) {
+    if (posture != posture::kInvade && posture != posture::kRaid) return;
+    if (fly) return;
+    // A unit that has just merged or disbanded has no men left to hold the land.
+    if (e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt() <= 0) return;
+
+    auto hex = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
+    if (!hex) return;
+    int16_t terrain = static_cast<int16_t>(hex->Int("Terrain"));
+    if (terrain == terrain::kLake || terrain == terrain::kOcean || terrain == terrain::kIceFlow) return;
+    int32_t owner = hex->Int32("KingdomKey");
+    if (owner == 0) return;
+    if (!(owner < 0 || e.m_oEncounter.EncounterReaction(kingdom, owner) > reaction::kNeutral)) return;
+
+    // Any hostile unit standing its ground here (not raiding, not retreating) contests the hex.
+    auto others = e.db.Query(
+        "SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND KingdomKey <> ? AND Number > 0 "
+        "AND [Order] <> ? AND [Order] <> ? ORDER BY UnitKey",
+        x, y, kingdom, posture::kRetreat, posture::kRaid);
+    for (const auto& other : others) {
+        int32_t theirs = other.Int32("KingdomKey");
+        if (e.m_oEncounter.EncounterReaction(kingdom, theirs) >= reaction::kEnemies ||
+            e.m_oEncounter.EncounterReaction(theirs, kingdom) >= reaction::kEnemies)
+            return;
+    }
+
+    // The losing kingdom sees who took its land; land without a ruler has nobody to see it.
+    if (owner > 0) e.Trap(kActionPhase, [&] { RecordSighting(e, target::kUnit, unitKey, owner, x, y); });
+    if (terrain == terrain::kCity) e.Trap(kActionPhase, [&] { CityFallen(e, owner, kingdom, x, y); });
+
+    e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", kingdom, x, y);
+    if (e.m_oMap.OnMap(x, y)) e.m_oMap.SetKingdom(x, y, kingdom);
+
+    auto zone =
+        e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
+                      hex->Int("ZoneKey"));
+    if (!zone) return;
+    int64_t zoneKey = zone->Int("ZoneKey");
+    int32_t formerOwner = zone->Int32("KingdomKey");
+    if (e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey = ?", zoneKey,
+                    formerOwner)
+            .AsInt() > 0)
+        return;
+
+    auto leader = e.db.QueryRow(
+        "SELECT KingdomKey, COUNT(*) AS Hexes FROM Location WHERE ZoneKey = ? GROUP BY "
+        "KingdomKey ORDER BY COUNT(*) DESC, KingdomKey",
+        zoneKey);
+    if (!leader) return;
+    int32_t newOwner = leader->Int32("KingdomKey");
+    e.db.Exec("UPDATE Zone SET KingdomKey = ?, UnitKey = 0, MilitiaKey = 0 WHERE ZoneKey = ?", newOwner,
+              zoneKey);
+
+    if (formerOwner >= 1) {
+        std::string zoneName = zone->Text("Name");
+        bool blank = zoneName.find_first_not_of(' ') == std::string::npos;
+        if ((*zone)["Name"].IsNull() || blank) {
+            auto first = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid", zoneKey);
+            zoneName = first
+                           ? "area " + std::to_string(first->Int("X")) + "," + std::to_string(first->Int("Y"))
+                           : "an area ";
+        }
+        WriteSystemReport(
+            e, formerOwner,
+            "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " + zoneName);
+    }
+}
+
+}  // namespace
+
 void ActionPhase(Engine& e) {
-    ThrowFault(fault::kInvalidCall);
+    Rows characters;
+    e.Trap(kActionPhase, [&] {
+        characters = e.db.Query(
+            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
+            "ORDER BY "
+            "CharacterKey",
+            e.MaxWounds);
+    });
+    for (const auto& c : characters) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = c.Int32("CharacterKey");
+            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"), true);
+            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"), false);
+        });
+    }
+
+    Rows units;
+    e.Trap(kActionPhase, [&] {
+        units = e.db.Query(
+            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM "
+            "Unit WHERE "
+            "Number > 0 ORDER BY UnitKey");
+    });
+    for (const auto& u : units) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = u.Int32("UnitKey");
+            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true);
+            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false);
+            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
+                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"));
+        });
+    }
 }
 
 void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
-    ThrowFault(fault::kInvalidCall);
+    e.Trap(kActionUnitOrder, [&] {
+        UnitRow u = ReadUnit(e, unitKey);
+
+        // A waiting unit does not carry out its second order.
+        if (!firstSlot && IsWaitOrder(u.order1)) return;
+
+        if (u.order1 != unitorder::kEntrench && u.order2 != unitorder::kEntrench &&
+            u.moveMode != movemode::kAttached)
+            SetMoveMode(e, u, movemode::kFull);
+
+        bool completed = false;
+        switch (order) {
+            case unitorder::kWait:
+                completed = Wait(e, u, condition, firstSlot);
+                break;
+            case unitorder::kWaitForUnit:
+                completed = WaitForUnit(e, u, condition);
+                break;
+            case unitorder::kWaitForCharacter:
+                completed = WaitForCharacter(e, u, condition);
+                break;
+            case unitorder::kSearch:
+                SetMoveMode(e, u, SearchHideMode(u));
+                break;
+            case unitorder::kMerge:
+                completed = Merge(e, u, condition);
+                break;
+            case unitorder::kAttach:
+                completed = Attach(e, u, condition);
+                break;
+            case unitorder::kDetach:
+                completed = Detach(e, u);
+                break;
+            case unitorder::kTrackUnit:
+                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, 0, 0,
+                            UnitNameOrEmpty(e, condition));
+                break;
+            case unitorder::kTrackCharacter: {
+                auto type = e.db.Scalar("SELECT Type FROM Character WHERE CharacterKey = ?", condition);
+                // Rangers leave no trail that a unit can follow.
+                if (!type.IsNull() && type.AsInt() == charactertype::kRanger) {
+                    completed = true;
+                    break;
+                }
+                FollowTrail(e, u, kCharacterMoves, condition, kTrackCharacterChance,
+                            unitorder::kTrackCharacter, condition, CharacterNameOrEmpty(e, condition));
+                break;
+            }
+            case unitorder::kHide:
+                if (u.moveMode != movemode::kAttached) SetMoveMode(e, u, SearchHideMode(u));
+                break;
+            case unitorder::kDisband:
+                completed = Disband(e, u);
+                break;
+            case unitorder::kEntrench:
+                completed = Entrench(e, u);
+                break;
+            default:
+                break;
+        }
+        if (!completed) return;
+
+        // A completed first order leaves its slot empty; when the second completes, the unit returns to
+        // its standing orders.
+        if (firstSlot) {
+            e.db.Exec("UPDATE Unit SET Order1 = 0, Condition1 = 0 WHERE UnitKey = ?", u.key);
+        } else {
+            if (u.order1 == unitorder::kNone)
+                e.db.Exec(
+                    "UPDATE Unit SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE UnitKey "
+                    "= ?",
+                    u.key);
+            e.db.Exec(
+                "UPDATE Unit SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE UnitKey = ?",
+                u.key);
+        }
+    });
 }
 
 }  // namespace skar

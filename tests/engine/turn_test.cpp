@@ -47,13 +47,15 @@ TEST(GetDayTest, ThreeStepsADay) {
 }
 
 class TurnTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game.AddGame(4, 4);
         game.Insert("Race", {{"RaceKey", 1}, {"Name", "Men"}, {"Terrain", 1}});
         game.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Arden"}, {"Gold", 100}, {"Power", 0}});
-        game.Insert("Player", {{"PlayerKey", 1}, {"Name", "Aldric"}, {"KingdomKey", 1}, {"TurnCompleted", 1}});
-        game.Insert("Player", {{"PlayerKey", 2}, {"Name", "Brenna"}, {"KingdomKey", 0}, {"TurnCompleted", 0}});
+        game.Insert("Player",
+                    {{"PlayerKey", 1}, {"Name", "Aldric"}, {"KingdomKey", 1}, {"TurnCompleted", 1}});
+        game.Insert("Player",
+                    {{"PlayerKey", 2}, {"Name", "Brenna"}, {"KingdomKey", 0}, {"TurnCompleted", 0}});
     }
     int64_t Turn() { return game.db().Scalar("SELECT Turn FROM Game").AsInt(); }
     TempGame game;
@@ -78,7 +80,8 @@ TEST_F(TurnTest, BatchModeDoesNotAskAndTheTurnAdvances) {
     EXPECT_EQ(Turn(), 1);
     EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Player WHERE Refresh = TRUE").AsInt(), 0);
     EXPECT_EQ(game.session().CurrentStep(), 22);
-    for (const auto& m : game.ui().messages) EXPECT_NE(m.buttons, Buttons::YesNo);
+    for (const auto& m : game.ui().messages)
+        EXPECT_NE(m.buttons, Buttons::YesNo);
 }
 
 TEST_F(TurnTest, ProgressCaptionsRunFromOneToAHundred) {
@@ -115,7 +118,8 @@ TEST_F(TurnTest, OverspendingIsToldToTheGameMasterOnly) {
     ASSERT_FALSE(game.ui().messages.empty());
     const std::string& text = game.ui().messages.back().text;
     EXPECT_NE(text.find("Arden attempted to spend more gold than it had.\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Arden attempted to develop more than it has power to do so.\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Arden attempted to develop more than it has power to do so.\r\n"),
+              std::string::npos);
     EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Message WHERE Message LIKE '%attempted%'").AsInt(), 0);
     EXPECT_EQ(game.db().Scalar("SELECT Development FROM Kingdom").AsInt(), 0);
 }
@@ -123,23 +127,26 @@ TEST_F(TurnTest, OverspendingIsToldToTheGameMasterOnly) {
 // Everything a turn can change, as text, to compare a database before and after.
 std::string Digest(Db& db) {
     std::string text;
-    for (const char* table : {"Game", "Player", "Kingdom", "Location", "Zone", "Unit", "UnitOrder", "Character",
-                              "CharacterOrder", "Sighting", "Beast", "Report", "Message", "Influence", "LastKey"}) {
+    for (const char* table :
+         {"Game", "Player", "Kingdom", "Location", "Zone", "Unit", "UnitOrder", "Character", "CharacterOrder",
+          "Sighting", "Beast", "Report", "Message", "Influence", "LastKey"}) {
         std::vector<std::string> rows;
         for (const auto& row : db.Query(std::string("SELECT * FROM ") + table)) {
             std::string line = table;
-            for (const auto& v : row.Values()) line += "|" + v.AsText();
+            for (const auto& v : row.Values())
+                line += "|" + v.AsText();
             rows.push_back(line);
         }
         std::sort(rows.begin(), rows.end());
-        for (const auto& line : rows) text += line + "\n";
+        for (const auto& line : rows)
+            text += line + "\n";
     }
     return text;
 }
 
 // A Ui that ends the process in the middle of the turn, as a power cut would.
 class DyingUi : public test::RecordingUi {
-public:
+  public:
     void SetCaption(std::string_view caption) override {
         if (caption.find(":46%") != std::string_view::npos) _exit(3);
     }
@@ -174,11 +181,12 @@ TEST_F(TurnTest, ATurnKilledHalfWayLeavesTheGameAsItWas) {
 }
 
 class ReportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { e.CurrentTurn = 3; }
     std::string ReportOf(int key) {
-        return game.db().Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 0 AND TurnNumber = 3",
-                                key).AsText();
+        return game.db()
+            .Scalar("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = 0 AND TurnNumber = 3", key)
+            .AsText();
     }
     TempGame game;
     Engine e{game.session()};
