@@ -103,7 +103,8 @@ TEST_F(CharacterOrdersTest, OnlyAMageCastsAndTooLittleManaCostsHalfOfIt) {
                      {"Order1", spell::kFlight},
                      {"Mana", cost - 1},
                      {"StandingOrder1", characterorder::kSearch}});
-    AddCharacter(3, {{"Type", charactertype::kMage}, {"Order2", spell::kFlight}, {"Mana", cost}});
+    // The third mage stands apart: a flight cast on no target lifts every own troop on the caster's hex.
+    AddCharacter(3, {{"Type", charactertype::kMage}, {"Order2", spell::kFlight}, {"Mana", cost}, {"X", 4}});
     Engine& en = Start();
     ActionPhase(en);
     ActionPhase(en);
