@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "core/common/errors.h"
@@ -40,6 +41,40 @@ void WithGame(const fs::path& folder, const std::string& game, Ui& ui, Random& r
     }
     CloseDatabase(session);
     fs::current_path(saved);
+}
+
+// Battles fought in a turn: every unit on the field reports the same account of a battle, from the
+// "<day>: combat initiated." line through the sides before and after it, so distinct accounts are battles.
+int CountBattles(Db& db, int turn) {
+    std::set<std::string> accounts;
+    for (const auto& row : db.Query("SELECT Report FROM Report WHERE TurnNumber = ? AND TroopType = 0 AND "
+                                    "Report LIKE '%combat initiated.%'",
+                                    turn)) {
+        std::string text = row.Text("Report");
+        size_t at = 0;
+        while ((at = text.find(": combat initiated.", at)) != std::string::npos) {
+            size_t begin = text.rfind("\r\n", at);
+            begin = begin == std::string::npos ? 0 : begin + 2;
+            size_t end = at;
+            for (;;) {
+                size_t next = text.find("\r\n", end);
+                if (next == std::string::npos) {
+                    end = text.size();
+                    break;
+                }
+                size_t lineStart = next + 2;
+                if (lineStart < text.size() && text[lineStart] != ' ' &&
+                    text.compare(lineStart, 16, "After the battle") != 0) {
+                    end = next;
+                    break;
+                }
+                end = lineStart;
+            }
+            accounts.insert(text.substr(begin, end - begin));
+            at = end;
+        }
+    }
+    return static_cast<int>(accounts.size());
 }
 
 void CopyInto(const fs::path& file, const fs::path& folder) {
@@ -143,10 +178,7 @@ TurnSummary TurnCycle::PlayTurn() {
             db.Scalar("SELECT COUNT(*) FROM Sighting WHERE TurnNumber = ?", summary.turn).AsInt());
         summary.unitsRaised =
             static_cast<int>(db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey > ?", lastUnitBefore).AsInt());
-        summary.battles = static_cast<int>(
-            db.Scalar("SELECT COUNT(*) FROM Report WHERE TurnNumber = ? AND TroopType = 0 AND Report LIKE '%battle%'",
-                      summary.turn)
-                .AsInt());
+        summary.battles = CountBattles(db, summary.turn);
         for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) {
             auto it = ownersBefore.find(row.Int32("ZoneKey"));
             if (it != ownersBefore.end() && it->second != row.Int("KingdomKey")) ++summary.zonesChanged;
@@ -171,7 +203,7 @@ TurnSummary TurnCycle::PlayTurn() {
 
 std::string SummaryLine(const TurnSummary& s) {
     return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) + " orders files imported, " +
-           std::to_string(s.battles) + " battle reports, " + std::to_string(s.unitsRaised) + " units raised, " +
+           std::to_string(s.battles) + " battles, " + std::to_string(s.unitsRaised) + " units raised, " +
            std::to_string(s.zonesChanged) + " zones changed hands, " + std::to_string(s.sightings) +
            " sightings, " + std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
            " results files loaded";
