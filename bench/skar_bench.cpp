@@ -5,6 +5,9 @@
 // several turns, measures the peak memory of the host program on it, and repeats with half the troops
 // to show how the cost grows. Prints one "name: value" line per figure.
 //
+// It also prints a digest of every table of both games after the timed turns: the seeds are fixed, so a
+// change that only makes turns faster leaves the digests as they were.
+//
 //   skar-bench [--quick] [--turns N] [--keep FOLDER]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,6 +78,34 @@ fs::path MakeGame(const fs::path& programs, const std::string& name, const Scale
     return programs / name;
 }
 
+// A 64-bit digest (FNV-1a) of every row of every table, rows sorted as text; passwords are left out.
+std::string GameDigest(skar::Db& db) {
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&](const std::string& text) {
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const auto& t : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        std::string table = t.Text("name");
+        std::vector<std::string> lines;
+        for (const auto& row : db.Query("SELECT * FROM " + table)) {
+            std::string line;
+            for (size_t i = 0; i < row.Size(); ++i) {
+                if (row.Names()[i] == "Password") continue;
+                line += row.Names()[i] + "=" + row[i].AsText() + "|";
+            }
+            lines.push_back(std::move(line));
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const auto& line : lines) add(table + ":" + line + "\n");
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
@@ -82,7 +113,8 @@ double Median(std::vector<double> values) {
 }
 
 // Robots give every kingdom's orders, then ProcessTurn is timed; returns the milliseconds of each turn.
-std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors) {
+std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors,
+                              std::string& digest) {
     fs::path saved = fs::current_path();
     fs::current_path(folder);
     QuietUi ui;
@@ -108,6 +140,7 @@ std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, i
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         errors += session.errors().ErrorCount();
     }
+    digest = GameDigest(session.db());
     skar::CloseDatabase(session);
     fs::current_path(saved);
     return times;
@@ -168,8 +201,9 @@ int main(int argc, char** argv) {
         MakeGame(programs, "Reference", full);
         MakeGame(programs, "Half", half);
         int errorsFull = 0, errorsHalf = 0;
-        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull);
-        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf);
+        std::string digestFull, digestHalf;
+        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull, digestFull);
+        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf, digestHalf);
         double peak = HostPeakMiB(programs, "Reference");
 
         double medianFull = Median(timesFull), medianHalf = Median(timesHalf);
@@ -181,6 +215,7 @@ int main(int argc, char** argv) {
         std::printf("growth_ratio: %.2f\n", medianHalf > 0 ? medianFull / medianHalf : 0.0);
         std::printf("peak_rss_mib: %.1f\n", peak);
         std::printf("errors_logged: %d\n", errorsFull + errorsHalf);
+        std::printf("digest: %s %s\n", digestFull.c_str(), digestHalf.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar-bench: %s\n", e.what());
         if (keep.empty()) fs::remove_all(programs);

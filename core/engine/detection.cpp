@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/database/code_tables.h"
@@ -65,57 +67,133 @@ bool CoinFlip(Engine& e) {
     return e.Rnd() * 100 < 50;
 }
 
-bool HasOrder(const Row& troop, int16_t order) {
-    return troop.Int("Order1") == order || troop.Int("Order2") == order;
+// A character or unit as the detection passes see it. Characters have a Type, units a Jinx and a Number.
+struct Troop {
+    int32_t key = 0;
+    int32_t kingdom = 0;
+    int x = 0;
+    int y = 0;
+    int64_t type = 0;
+    int64_t order1 = 0;
+    int64_t order2 = 0;
+    bool jinx = false;
+    int64_t number = 0;
+};
+
+bool HasOrder(const Troop& troop, int64_t order) {
+    return troop.order1 == order || troop.order2 == order;
 }
 
-bool SeeksAsMage(const Row& character) {
-    return character.Int("Type") == charactertype::kMage && HasOrder(character, spell::kSeek);
+bool SeeksAsMage(const Troop& character) {
+    return character.type == charactertype::kMage && HasOrder(character, spell::kSeek);
 }
 
-ChanceRow CharacterChanceOnCharacter(const Row& observer) {
-    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnCharacter;
+ChanceRow CharacterChanceOnCharacter(const Troop& observer) {
+    if (observer.type == charactertype::kRanger) return kCharRangerOnCharacter;
     if (SeeksAsMage(observer)) return kSeekAnywhere;
     if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnCharacter;
     return kCharOtherOnCharacter;
 }
 
-ChanceRow CharacterChanceOnUnit(const Row& observer) {
-    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnUnit;
+ChanceRow CharacterChanceOnUnit(const Troop& observer) {
+    if (observer.type == charactertype::kRanger) return kCharRangerOnUnit;
     if (SeeksAsMage(observer)) return kSeekAnywhere;
     if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnUnit;
     return kCharOtherOnUnit;
 }
 
+int DistanceTo(const Troop& observer, int targetX, int targetY) {
+    return Distance(observer.x, observer.y, targetX, targetY);
+}
+
+// The possible observers of one step, sorted by place so that the troops in a square around a target are
+// found without asking the database for every target. Nothing moves, changes orders or dies while
+// detection runs, so one look at the tables serves the whole phase.
+class TroopsByPlace {
+public:
+    explicit TroopsByPlace(std::vector<Troop> troops) : troops_(std::move(troops)) {
+        std::sort(troops_.begin(), troops_.end(), [](const Troop& a, const Troop& b) {
+            return std::tie(a.x, a.y, a.key) < std::tie(b.x, b.y, b.key);
+        });
+    }
+
+    // The troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both axes that
+    // pass `keep`, in ascending kingdom key and, within a kingdom, ascending troop key.
+    template <class Keep>
+    std::vector<const Troop*> Around(int32_t kingdom, int x, int y, int reach, Keep keep) const {
+        std::vector<const Troop*> found;
+        for (int column = x - reach; column <= x + reach; ++column) {
+            auto first = std::lower_bound(troops_.begin(), troops_.end(), std::pair{column, y - reach},
+                                          [](const Troop& t, const std::pair<int, int>& place) {
+                                              return std::tie(t.x, t.y) < std::tie(place.first, place.second);
+                                          });
+            for (auto it = first; it != troops_.end() && it->x == column && it->y <= y + reach; ++it)
+                if (it->kingdom != kingdom && keep(*it)) found.push_back(&*it);
+        }
+        std::sort(found.begin(), found.end(), [](const Troop* a, const Troop* b) {
+            return std::tie(a->kingdom, a->key) < std::tie(b->kingdom, b->key);
+        });
+        return found;
+    }
+
+private:
+    std::vector<Troop> troops_;
+};
+
+// Living characters and every unit, as they stand at the end of the step.
+struct Lookouts {
+    TroopsByPlace characters;
+    TroopsByPlace units;
+};
+
+Lookouts ReadLookouts(Engine& e) {
+    std::vector<Troop> characters;
+    for (const auto& c : e.db.Query("SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character "
+                                    "WHERE Health <= ? ORDER BY CharacterKey",
+                                    e.MaxWounds)) {
+        characters.push_back(Troop{c.Int32("CharacterKey"), c.Int32("KingdomKey"), static_cast<int>(c.Int("X")),
+                                   static_cast<int>(c.Int("Y")), c.Int("Type"), c.Int("Order1"), c.Int("Order2")});
+    }
+    std::vector<Troop> units;
+    for (const auto& u :
+         e.db.Query("SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2, Number FROM Unit ORDER BY UnitKey")) {
+        units.push_back(Troop{u.Int32("UnitKey"), u.Int32("KingdomKey"), static_cast<int>(u.Int("X")),
+                              static_cast<int>(u.Int("Y")), 0, u.Int("Order1"), u.Int("Order2"), u.Bool("Jinx"),
+                              u.Int("Number")});
+    }
+    return Lookouts{TroopsByPlace(std::move(characters)), TroopsByPlace(std::move(units))};
+}
+
+bool Anyone(const Troop&) { return true; }
+bool WithTroops(const Troop& unit) { return unit.number > 0; }
+
 // The observers of one kingdom around one target: characters and units, each in key order.
 struct Observers {
-    std::vector<const Row*> characters;
-    std::vector<const Row*> units;
+    std::vector<const Troop*> characters;
+    std::vector<const Troop*> units;
 };
 
 // Groups the observers around a target by kingdom, in ascending kingdom key; only kingdoms of the
 // Kingdom table look.
-std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms, const Rows& characters,
-                                            const Rows& units) {
+std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms,
+                                            const std::vector<const Troop*>& characters,
+                                            const std::vector<const Troop*>& units) {
     std::map<int32_t, Observers> groups;
     auto known = [&](int32_t k) { return std::binary_search(kingdoms.begin(), kingdoms.end(), k); };
-    for (const auto& c : characters)
-        if (known(c.Int32("KingdomKey"))) groups[c.Int32("KingdomKey")].characters.push_back(&c);
-    for (const auto& u : units)
-        if (known(u.Int32("KingdomKey"))) groups[u.Int32("KingdomKey")].units.push_back(&u);
+    for (const Troop* c : characters)
+        if (known(c->kingdom)) groups[c->kingdom].characters.push_back(c);
+    for (const Troop* u : units)
+        if (known(u->kingdom)) groups[u->kingdom].units.push_back(u);
     return groups;
 }
 
 // Living characters of other kingdoms within 6 hexes of (x, y) on both axes.
-Rows ObserverCharacters(Engine& e, int32_t targetKingdom, int x, int y) {
-    return e.db.Query(
-        "SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character WHERE KingdomKey <> ? "
-        "AND X > ? AND X < ? AND Y > ? AND Y < ? AND Health <= ? ORDER BY KingdomKey, CharacterKey",
-        targetKingdom, x - 7, x + 7, y - 7, y + 7, e.MaxWounds);
+std::vector<const Troop*> ObserverCharacters(const Lookouts& lookouts, int32_t targetKingdom, int x, int y) {
+    return lookouts.characters.Around(targetKingdom, x, y, 6, Anyone);
 }
 
 // Foreign characters that are neither Rangers nor hiding nor carried.
-void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
+void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Lookouts& lookouts) {
     Rows targets = e.db.Query(
         "SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE Type <> ? AND Order1 <> ? AND Order2 <> "
         "? AND AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
@@ -126,36 +204,30 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
             int32_t owner = target.Int32("KingdomKey");
             int tx = static_cast<int>(target.Int("X"));
             int ty = static_cast<int>(target.Int("Y"));
-            Rows characters = ObserverCharacters(e, owner, tx, ty);
-            Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
-                "X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
-                owner, tx - 3, tx + 3, ty - 3, ty + 3);
+            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            // Units within 2 hexes.
+            auto units = lookouts.units.Around(owner, tx, ty, 2, Anyone);
             for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
                 // Named copies, not structured bindings: lambdas below use them.
                 const auto& kingdom = group.first;
                 const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
-                    for (const Row* c : observers.characters) {
-                        int d =
-                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
-                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), d))) {
+                    for (const Troop* c : observers.characters) {
+                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), DistanceTo(*c, tx, ty)))) {
                             seen = true;
                             break;
                         }
                     }
                     if (!seen) {
-                        for (const Row* u : observers.units) {
-                            bool jinxed = u->Bool("Jinx");
+                        for (const Troop* u : observers.units) {
+                            bool jinxed = u->jinx;
                             bool looks = CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
                             if (jinxed && !looks) continue;
-                            int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx,
-                                             ty);
                             ChanceRow chances = HasOrder(*u, unitorder::kSearch)
                                                     ? ChanceRow(kUnitSearchOnCharacter)
                                                     : ChanceRow(kUnitOtherOnCharacter);
-                            if (!Detects(e, ChanceAt(chances, d))) continue;
+                            if (!Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)))) continue;
                             if (jinxed && !CoinFlip(e)) continue;
                             seen = true;
                             break;
@@ -171,7 +243,7 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
 }
 
 // Foreign units with troops that are neither hiding nor carried.
-void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
+void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Lookouts& lookouts) {
     Rows targets = e.db.Query(
         "SELECT UnitKey, Jinx, X, Y, KingdomKey FROM Unit WHERE Order1 <> ? AND Order2 <> ? AND Number > 0 "
         "AND AttachedTo = 0 ORDER BY UnitKey",
@@ -183,35 +255,29 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
             bool targetJinxed = target.Bool("Jinx");
             int tx = static_cast<int>(target.Int("X"));
             int ty = static_cast<int>(target.Int("Y"));
-            Rows characters = ObserverCharacters(e, owner, tx, ty);
-            Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
-                "X > ? AND X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
-                owner, tx - 4, tx + 4, ty - 4, ty + 4);
+            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            // Units with troops within 3 hexes.
+            auto units = lookouts.units.Around(owner, tx, ty, 3, WithTroops);
             for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
                 // Named copies, not structured bindings: lambdas below use them.
                 const auto& kingdom = group.first;
                 const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
-                    for (const Row* c : observers.characters) {
-                        int d =
-                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
-                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), d));
+                    for (const Troop* c : observers.characters) {
+                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), DistanceTo(*c, tx, ty)));
                         // A jinxed unit gives itself away to every observer that missed it.
                         if (!seen && targetJinxed) seen = CoinFlip(e);
                         if (seen) break;
                     }
                     if (!seen) {
-                        for (const Row* u : observers.units) {
-                            bool looks = !u->Bool("Jinx") || CoinFlip(e);
+                        for (const Troop* u : observers.units) {
+                            bool looks = !u->jinx || CoinFlip(e);
                             if (looks) {
-                                int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")),
-                                                 tx, ty);
                                 ChanceRow chances = HasOrder(*u, unitorder::kSearch)
                                                         ? ChanceRow(kUnitSearchOnUnit)
                                                         : ChanceRow(kUnitOtherOnUnit);
-                                seen = Detects(e, ChanceAt(chances, d));
+                                seen = Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)));
                             }
                             if (!seen && targetJinxed) seen = CoinFlip(e);
                             if (seen) break;
@@ -290,8 +356,11 @@ void DetectionPhase(Engine& e) {
         for (const auto& k : e.db.Query("SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey"))
             kingdoms.push_back(k.Int32("KingdomKey"));
     });
-    e.Trap("DetectionPhase", [&] { SightCharacters(e, kingdoms); });
-    e.Trap("DetectionPhase", [&] { SightUnits(e, kingdoms); });
+    e.Trap("DetectionPhase", [&] {
+        Lookouts lookouts = ReadLookouts(e);
+        e.Trap("DetectionPhase", [&] { SightCharacters(e, kingdoms, lookouts); });
+        e.Trap("DetectionPhase", [&] { SightUnits(e, kingdoms, lookouts); });
+    });
     e.Trap("DetectionPhase", [&] { SightCarriers(e); });
 }
 
