@@ -116,7 +116,8 @@ void Db::Fail(int code) {
 void Db::Open(const std::string& path, bool create) {
     Close();
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
@@ -132,6 +133,10 @@ void Db::Open(const std::string& path, bool create) {
     try {
         // Reading the schema is what tells a database from any other file.
         Scalar("SELECT COUNT(*) FROM sqlite_master");
+        // A turn is one transaction over the whole game: a page cache that holds all of a large game keeps
+        // SQLite from spilling changed pages to the file and reading them back within the turn. Pages are
+        // taken only as they are read, so a small game costs no more memory than before.
+        ExecScript("PRAGMA cache_size = -65536");
     } catch (...) {
         Close();
         throw;
