@@ -157,13 +157,13 @@ void Db::Close() {
     path_.clear();
 }
 
-sqlite3_stmt* Db::Prepare(std::string_view sql) {
+Db::CachedStatement& Db::Prepare(std::string_view sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "The database is not open.");
-    std::string key(sql);
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_.find(sql); it != cache_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return it->second.stmt;
+        return it->second;
     }
+    std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -177,8 +177,23 @@ sqlite3_stmt* Db::Prepare(std::string_view sql) {
         lru_.pop_back();
     }
     lru_.push_front(key);
-    cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin()});
-    return stmt;
+    return cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin(), nullptr}).first->second;
+}
+
+// The column names are read again only when they differ from the last run's: SQLite prepares a statement
+// afresh when the schema changes, and "SELECT *" may then return other columns.
+const std::shared_ptr<const std::vector<std::string>>& Db::ColumnNames(CachedStatement& cached) {
+    auto columns = static_cast<size_t>(sqlite3_column_count(cached.stmt));
+    bool same = cached.names && cached.names->size() == columns;
+    for (size_t i = 0; same && i < columns; ++i)
+        same = (*cached.names)[i] == sqlite3_column_name(cached.stmt, static_cast<int>(i));
+    if (!same) {
+        auto names = std::make_shared<std::vector<std::string>>();
+        names->reserve(columns);
+        for (size_t i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(cached.stmt, static_cast<int>(i)));
+        cached.names = std::move(names);
+    }
+    return cached.names;
 }
 
 void Db::Bind(sqlite3_stmt* stmt, const std::vector<Value>& params) {
@@ -233,7 +248,7 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
 }  // namespace
 
 int Db::ExecValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc;
@@ -256,13 +271,12 @@ void Db::ExecScript(std::string_view sql) {
 }
 
 Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    CachedStatement& cached = Prepare(sql);
+    sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int columns = sqlite3_column_count(stmt);
-    auto names = std::make_shared<std::vector<std::string>>();
-    names->reserve(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(stmt, i));
+    auto names = ColumnNames(cached);
     Rows rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -276,24 +290,22 @@ Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
 }
 
 std::optional<Row> Db::QueryRowValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    CachedStatement& cached = Prepare(sql);
+    sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) Fail(rc);
     int columns = sqlite3_column_count(stmt);
-    auto names = std::make_shared<std::vector<std::string>>();
     std::vector<Value> values;
-    for (int i = 0; i < columns; ++i) {
-        names->emplace_back(sqlite3_column_name(stmt, i));
-        values.push_back(ColumnValue(stmt, i));
-    }
-    return Row(std::move(names), std::move(values));
+    values.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
+    return Row(ColumnNames(cached), std::move(values));
 }
 
 Value Db::ScalarValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc = sqlite3_step(stmt);

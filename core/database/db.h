@@ -157,15 +157,23 @@ private:
     struct CachedStatement {
         sqlite3_stmt* stmt;
         std::list<std::string>::iterator lru;
+        // The names of the result columns, shared by every row the statement returns.
+        std::shared_ptr<const std::vector<std::string>> names;
     };
-    sqlite3_stmt* Prepare(std::string_view sql);
+    // Statements are found by their text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    CachedStatement& Prepare(std::string_view sql);
+    static const std::shared_ptr<const std::vector<std::string>>& ColumnNames(CachedStatement& cached);
     void Bind(sqlite3_stmt* stmt, const std::vector<Value>& params);
     [[noreturn]] void Fail(int code);
     void FinalizeAll();
 
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::unordered_map<std::string, CachedStatement> cache_;
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
     std::list<std::string> lru_;
     int savepointCounter_ = 0;
 };
