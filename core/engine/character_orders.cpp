@@ -47,7 +47,10 @@ struct CharacterRow {
 };
 
 CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
-    auto row = e.db.QueryRow("SELECT * FROM Character WHERE CharacterKey = ?", characterKey);
+    auto row = e.db.QueryRow(
+        "SELECT KingdomKey, Type, RaceKey, X, Y, Mana, MoveMode, AttachedTo, Order1, Order2 FROM Character "
+        "WHERE CharacterKey = ?",
+        characterKey);
     if (!row) ThrowFault(fault::kNoCurrentRecord);
     CharacterRow c;
     c.key = characterKey;

@@ -55,7 +55,10 @@ struct UnitRow {
 };
 
 UnitRow ReadUnit(Engine& e, int32_t unitKey) {
-    auto row = e.db.QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", unitKey);
+    auto row = e.db.QueryRow(
+        "SELECT Name, KingdomKey, X, Y, Number, TroopType, RaceKey, Order1, Condition1, Order2, Condition2, "
+        "MoveMode, AttachedTo FROM Unit WHERE UnitKey = ?",
+        unitKey);
     if (!row) ThrowFault(fault::kNoCurrentRecord);
     UnitRow u;
     u.key = unitKey;
