@@ -177,21 +177,20 @@ Db::CachedStatement& Db::Prepare(std::string_view sql) {
         lru_.pop_back();
     }
     lru_.push_front(key);
-    return cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin(), nullptr}).first->second;
+    return cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin(), nullptr, 0}).first->second;
 }
 
-// The column names are read again only when they differ from the last run's: SQLite prepares a statement
-// afresh when the schema changes, and "SELECT *" may then return other columns.
+// The column names are read once, and again only after SQLite has prepared the statement afresh (a schema
+// change: "SELECT *" may then return other columns).
 const std::shared_ptr<const std::vector<std::string>>& Db::ColumnNames(CachedStatement& cached) {
-    auto columns = static_cast<size_t>(sqlite3_column_count(cached.stmt));
-    bool same = cached.names && cached.names->size() == columns;
-    for (size_t i = 0; same && i < columns; ++i)
-        same = (*cached.names)[i] == sqlite3_column_name(cached.stmt, static_cast<int>(i));
-    if (!same) {
+    int reprepared = sqlite3_stmt_status(cached.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!cached.names || cached.reprepared != reprepared) {
+        auto columns = sqlite3_column_count(cached.stmt);
         auto names = std::make_shared<std::vector<std::string>>();
-        names->reserve(columns);
-        for (size_t i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(cached.stmt, static_cast<int>(i)));
+        names->reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(cached.stmt, i));
         cached.names = std::move(names);
+        cached.reprepared = reprepared;
     }
     return cached.names;
 }
@@ -275,11 +274,16 @@ Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
     sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
-    int columns = sqlite3_column_count(stmt);
-    auto names = ColumnNames(cached);
     Rows rows;
+    std::shared_ptr<const std::vector<std::string>> names;
+    int columns = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Columns are known for sure once the statement has run: a schema change prepares it afresh.
+        if (!names) {
+            names = ColumnNames(cached);
+            columns = sqlite3_column_count(stmt);
+        }
         std::vector<Value> values;
         values.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));

@@ -157,8 +157,10 @@ private:
     struct CachedStatement {
         sqlite3_stmt* stmt;
         std::list<std::string>::iterator lru;
-        // The names of the result columns, shared by every row the statement returns.
+        // The names of the result columns, shared by every row the statement returns, and how often SQLite
+        // had prepared the statement afresh when they were read.
         std::shared_ptr<const std::vector<std::string>> names;
+        int reprepared = 0;
     };
     // Statements are found by their text without copying it.
     struct TextHash {
