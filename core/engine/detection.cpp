@@ -323,8 +323,8 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
         // The time of the week in nine parts, 0 (Monday morning) to 8 (the weekend's end).
         auto step = static_cast<int16_t>(std::trunc(e.CurrentStep() / 2.5));
         auto row = e.db.QueryRow(
-            "SELECT SightingKey, X, Y, LastX, LastY FROM Sighting WHERE KingdomKey = ? AND TargetKey = ? AND "
-            "TargetType = ? ORDER BY SightingKey",
+            "SELECT SightingKey, X, Y, LastX, LastY, TurnNumber, Step FROM Sighting WHERE KingdomKey = ? AND "
+            "TargetKey = ? AND TargetType = ? ORDER BY SightingKey",
             kingdomKey, targetKey, targetType);
         if (!row) {
             int32_t sightingKey = NextKey(e.db, keytype::kSighting);
@@ -334,6 +334,10 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
                 sightingKey, kingdomKey, targetType, targetKey, x, y, e.CurrentTurn, step);
             return;
         }
+        // Seen again on the same hex at the same time of the week: the row already says so.
+        if (row->Int("X") == x && row->Int("Y") == y && row->Int("TurnNumber") == e.CurrentTurn &&
+            row->Int("Step") == step)
+            return;
         int64_t lastX = row->Int("LastX");
         int64_t lastY = row->Int("LastY");
         // The previous place is kept only when the target has moved; seen again on the same hex, only the

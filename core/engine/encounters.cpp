@@ -76,7 +76,8 @@ int Strike(Engine& e, bool upperHand) {
 }  // namespace
 
 void EncounterPhase(Engine& e) {
-    e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE"); });
+    // Every unit starts the step free; only the units still blocked need writing.
+    e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
 
     if (EndOfDay(e)) {
         Rows characters;
