@@ -214,10 +214,13 @@ void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string
     WriteReport(e, troop::kUnit, unit.Int32("UnitKey"), before + std::to_string(lost) + after);
 }
 
-std::optional<int64_t> TerrainAt(Engine& e, const Row& unit) {
-    auto location = e.db.QueryRow("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", unit["X"], unit["Y"]);
-    if (!location) return std::nullopt;
-    return location->Int("Terrain");
+// The terrain of the unit's hex, read with the unit by kTerrainHere; nothing when the hex has no Location.
+// Hazards change units, never the land, so the terrain read with the list stays true while it is worked.
+constexpr const char* kTerrainHere = "(SELECT Terrain FROM Location l WHERE l.X = u.X AND l.Y = u.Y) AS Terrain";
+
+std::optional<int64_t> TerrainAt(const Row& unit) {
+    if (unit["Terrain"].IsNull()) return std::nullopt;
+    return unit.Int("Terrain");
 }
 
 }  // namespace
@@ -225,14 +228,16 @@ std::optional<int64_t> TerrainAt(Engine& e, const Row& unit) {
 void MovementPhase(Engine& e) {
     ForEachRow(
         e, kMovementPhase,
-        "SELECT * FROM Character WHERE Health <= ? AND AttachedTo < 1 ORDER BY CharacterKey",
+        "SELECT CharacterKey, Type, RaceKey, X, Y, Movement, MoveMode, Fly, StandingOrder1, StandingCondition1, "
+        "StandingOrder2, StandingCondition2 FROM Character WHERE Health <= ? AND AttachedTo < 1 ORDER BY "
+        "CharacterKey",
         [&](const Row& c) { MoveTroop(e, CharacterKind(), c); }, e.MaxWounds);
     // Militia never moves by route.
     ForEachRow(
         e, kMovementPhase,
-        "SELECT * FROM Unit WHERE Blocked = FALSE AND Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER "
-        "BY "
-        "UnitKey",
+        "SELECT UnitKey, TroopType, RaceKey, X, Y, Movement, MoveMode, Fly, StandingOrder1, StandingCondition1, "
+        "StandingOrder2, StandingCondition2 FROM Unit WHERE Blocked = FALSE AND Number > 0 AND TroopType <> ? AND "
+        "AttachedTo < 1 ORDER BY UnitKey",
         [&](const Row& u) { MoveTroop(e, UnitKind(), u); }, trooptype::kMilitia);
     ForEachRow(e, kMovementPhase, "SELECT * FROM Beast WHERE Attack > 0 ORDER BY BeastKey",
                [&](const Row& b) { MoveBeast(e, b); });
@@ -243,11 +248,10 @@ void CheckUnits(Engine& e) {
     // Troops on the ground or on the water; carried troops and fliers are spared.
     ForEachRow(
         e, kProc,
-        "SELECT UnitKey, X, Y, TroopType, Number FROM Unit WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = "
-        "FALSE "
-        "ORDER BY UnitKey",
+        std::string("SELECT UnitKey, X, Y, TroopType, Number, ") + kTerrainHere +
+            " FROM Unit u WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = FALSE ORDER BY UnitKey",
         [&](const Row& unit) {
-            auto terrain = TerrainAt(e, unit);
+            auto terrain = TerrainAt(unit);
             if (!terrain) return;
             if ((*terrain == terrain::kLake || *terrain == terrain::kOcean) &&
                 unit.Int("TroopType") != trooptype::kSeaGoing) {
@@ -266,9 +270,10 @@ void CheckUnits(Engine& e) {
     // Airborne troops in flight, carried or not, over an erupting volcano.
     ForEachRow(
         e, kProc,
-        "SELECT UnitKey, X, Y, Number FROM Unit WHERE  TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
+        std::string("SELECT UnitKey, X, Y, Number, ") + kTerrainHere +
+            " FROM Unit u WHERE TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
         [&](const Row& unit) {
-            auto terrain = TerrainAt(e, unit);
+            auto terrain = TerrainAt(unit);
             if (!terrain || *terrain != terrain::kVolcano) return;
             double r = e.Rnd();
             SufferLosses(e, unit, r * 30, "We have flown over a volcano, ",
