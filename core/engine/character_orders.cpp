@@ -349,21 +349,25 @@ void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_
                 break;
         }
 
-        // Empty slots are refilled from the standing orders at every action phase.
+        // Empty slots are refilled from the standing orders at every action phase. Most characters have
+        // nothing queued, so each statement writes only a row it changes.
         if (!completed && c.order1 != characterorder::kNone) return;
         if (firstSlot) {
-            e.db.Exec("UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ?", c.key);
+            e.db.Exec(
+                "UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ? AND (Order1 <> 0 OR "
+                "Condition1 <> 0)",
+                c.key);
             return;
         }
         if (c.order1 == characterorder::kNone)
             e.db.Exec(
                 "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
-                "CharacterKey = ?",
+                "CharacterKey = ? AND (Order1 <> StandingOrder1 OR Condition1 <> StandingCondition1)",
                 c.key);
         if (c.order2 == characterorder::kNone || completed)
             e.db.Exec(
                 "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
-                "CharacterKey = ?",
+                "CharacterKey = ? AND (Order2 <> StandingOrder2 OR Condition2 <> StandingCondition2)",
                 c.key);
     });
 }
