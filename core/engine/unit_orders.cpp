@@ -312,12 +312,15 @@ bool Entrench(Engine& e, UnitRow& u) {
 }
 
 // The seizure of the unit's hex, and of the hex's zone when its owner has no hex left in it. The unit's
-// posture, position, kingdom and flight are as the action phase read them.
-void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly) {
+// posture, position, kingdom and flight are as the action phase read them; held is the unit's row when its
+// orders left it known.
+void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly,
+              const std::optional<UnitRow>& held) {
     if (posture != posture::kInvade && posture != posture::kRaid) return;
     if (fly) return;
     // A unit that has just merged or disbanded has no men left to hold the land.
-    if (e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt() <= 0) return;
+    int64_t men = held ? held->number : e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt();
+    if (men <= 0) return;
 
     auto hex = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
     if (!hex) return;
@@ -381,46 +384,18 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     }
 }
 
-}  // namespace
-
-void ActionPhase(Engine& e) {
-    Rows characters;
-    e.Trap(kActionPhase, [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
-            "ORDER BY "
-            "CharacterKey",
-            e.MaxWounds);
-    });
-    for (const auto& c : characters) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = c.Int32("CharacterKey");
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"), true);
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"), false);
-        });
-    }
-
-    Rows units;
-    e.Trap(kActionPhase, [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM "
-            "Unit WHERE "
-            "Number > 0 ORDER BY UnitKey");
-    });
-    for (const auto& u : units) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = u.Int32("UnitKey");
-            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true);
-            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false);
-            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
-                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"));
-        });
-    }
+// Orders whose only effect is on the unit's movement mode, which the unit's row read for them follows.
+bool OnlySetsMoveMode(int16_t order) {
+    return order == unitorder::kNone || order == unitorder::kSearch || order == unitorder::kHide;
 }
 
-void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
+// ActionUnitOrder. When held has a row, it is the unit's row as it stands and is not read again; when the
+// order leaves the row as held (see OnlySetsMoveMode), held is left with it for the unit's next order.
+void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot,
+                       std::optional<UnitRow>& held) {
     e.Trap(kActionUnitOrder, [&] {
-        UnitRow u = ReadUnit(e, unitKey);
+        UnitRow u = held ? *held : ReadUnit(e, unitKey);
+        held.reset();
 
         // A waiting unit does not carry out its second order.
         if (!firstSlot && IsWaitOrder(u.order1)) return;
@@ -479,7 +454,10 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
             default:
                 break;
         }
-        if (!completed) return;
+        if (!completed) {
+            if (OnlySetsMoveMode(order)) held = u;
+            return;
+        }
 
         // A completed first order leaves its slot empty; when the second completes, the unit returns to
         // its standing orders.
@@ -496,6 +474,51 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
                 u.key);
         }
     });
+}
+
+}  // namespace
+
+void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
+    std::optional<UnitRow> unread;
+    CarryOutUnitOrder(e, unitKey, order, condition, firstSlot, unread);
+}
+
+void ActionPhase(Engine& e) {
+    Rows characters;
+    e.Trap(kActionPhase, [&] {
+        characters = e.db.Query(
+            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
+            "ORDER BY "
+            "CharacterKey",
+            e.MaxWounds);
+    });
+    for (const auto& c : characters) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = c.Int32("CharacterKey");
+            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"), true);
+            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"), false);
+        });
+    }
+
+    Rows units;
+    e.Trap(kActionPhase, [&] {
+        units = e.db.Query(
+            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM "
+            "Unit WHERE "
+            "Number > 0 ORDER BY UnitKey");
+    });
+    for (const auto& u : units) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = u.Int32("UnitKey");
+            // Most units have nothing queued: the row read for the first order then serves the second, and
+            // the seizure test.
+            std::optional<UnitRow> held;
+            CarryOutUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true, held);
+            CarryOutUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false, held);
+            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
+                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
+        });
+    }
 }
 
 }  // namespace skar
