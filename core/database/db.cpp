@@ -1,7 +1,6 @@
 #include "core/database/db.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <cctype>
 #include <charconv>
@@ -61,11 +60,29 @@ std::string Value::AsText() const {
 
 // ------------------------------------------------------------------------------------------------ Row
 
+namespace {
+
+// Field names compare as SQL compares column names: ASCII letters without regard to case. Inline, as every
+// field read of every row comes here.
+bool SameFieldName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Row::Find(std::string_view name) const {
     const auto& names = *names_;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].size() == name.size() && strncasecmp(names[i].data(), name.data(), name.size()) == 0)
-            return static_cast<int>(i);
+        if (SameFieldName(names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -195,7 +212,7 @@ const std::shared_ptr<const std::vector<std::string>>& Db::ColumnNames(CachedSta
     return cached.names;
 }
 
-void Db::Bind(sqlite3_stmt* stmt, const std::vector<Value>& params) {
+void Db::Bind(sqlite3_stmt* stmt, std::span<const Value> params) {
     int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(params.size()))
         throw SqlError(SQLITE_RANGE, "Statement expects " + std::to_string(expected) + " parameters, got " +
@@ -246,7 +263,7 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
 
 }  // namespace
 
-int Db::ExecValues(std::string_view sql, const std::vector<Value>& params) {
+int Db::ExecValues(std::string_view sql, std::span<const Value> params) {
     sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
@@ -269,7 +286,7 @@ void Db::ExecScript(std::string_view sql) {
     }
 }
 
-Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
+Rows Db::QueryValues(std::string_view sql, std::span<const Value> params) {
     CachedStatement& cached = Prepare(sql);
     sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
@@ -293,7 +310,7 @@ Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
     return rows;
 }
 
-std::optional<Row> Db::QueryRowValues(std::string_view sql, const std::vector<Value>& params) {
+std::optional<Row> Db::QueryRowValues(std::string_view sql, std::span<const Value> params) {
     CachedStatement& cached = Prepare(sql);
     sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
@@ -308,7 +325,7 @@ std::optional<Row> Db::QueryRowValues(std::string_view sql, const std::vector<Va
     return Row(ColumnNames(cached), std::move(values));
 }
 
-Value Db::ScalarValues(std::string_view sql, const std::vector<Value>& params) {
+Value Db::ScalarValues(std::string_view sql, std::span<const Value> params) {
     sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);

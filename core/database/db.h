@@ -5,10 +5,12 @@
 // change the tables it reads from without disturbing its own iteration.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,30 +104,35 @@ public:
     // Runs one statement with bound parameters; returns the number of rows it changed.
     template <class... Args>
     int Exec(std::string_view sql, const Args&... args) {
-        return ExecValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return ExecValues(sql, params);
     }
     // Runs several statements separated by semicolons, without parameters (schema scripts).
     void ExecScript(std::string_view sql);
 
     template <class... Args>
     Rows Query(std::string_view sql, const Args&... args) {
-        return QueryValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return QueryValues(sql, params);
     }
     // The first row, or nothing.
     template <class... Args>
     std::optional<Row> QueryRow(std::string_view sql, const Args&... args) {
-        return QueryRowValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return QueryRowValues(sql, params);
     }
     // The first field of the first row; NULL when there is no row.
     template <class... Args>
     Value Scalar(std::string_view sql, const Args&... args) {
-        return ScalarValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return ScalarValues(sql, params);
     }
 
-    int ExecValues(std::string_view sql, const std::vector<Value>& params);
-    Rows QueryValues(std::string_view sql, const std::vector<Value>& params);
-    std::optional<Row> QueryRowValues(std::string_view sql, const std::vector<Value>& params);
-    Value ScalarValues(std::string_view sql, const std::vector<Value>& params);
+    // The parameters are bound in order; a std::vector<Value> converts to the span.
+    int ExecValues(std::string_view sql, std::span<const Value> params);
+    Rows QueryValues(std::string_view sql, std::span<const Value> params);
+    std::optional<Row> QueryRowValues(std::string_view sql, std::span<const Value> params);
+    Value ScalarValues(std::string_view sql, std::span<const Value> params);
 
     int64_t LastInsertRowId() const;
     // True while a transaction (savepoint) is open on this connection.
@@ -169,7 +176,7 @@ private:
     };
     CachedStatement& Prepare(std::string_view sql);
     static const std::shared_ptr<const std::vector<std::string>>& ColumnNames(CachedStatement& cached);
-    void Bind(sqlite3_stmt* stmt, const std::vector<Value>& params);
+    void Bind(sqlite3_stmt* stmt, std::span<const Value> params);
     [[noreturn]] void Fail(int code);
     void FinalizeAll();
 
