@@ -22,7 +22,7 @@ bool Hostile(int16_t reaction) {
     return reaction >= reaction::kEnemies;
 }
 
-// One side of a meeting of two units, read from the pair query under its prefix ("a" or "b").
+// One free unit with men, as a meeting reads it.
 struct Side {
     int32_t kingdom;
     int64_t posture;
@@ -31,10 +31,9 @@ struct Side {
     int64_t movement;
 };
 
-Side ReadSide(const Row& pair, const std::string& prefix) {
-    return Side{pair.Int32(prefix + "KingdomKey"), pair.Int(prefix + "Order"),
-                static_cast<int16_t>(pair.Int(prefix + "TroopType")), pair.Bool(prefix + "Fly"),
-                pair.Int(prefix + "Movement")};
+Side ReadSide(const Row& unit) {
+    return Side{unit.Int32("KingdomKey"), unit.Int("Order"), static_cast<int16_t>(unit.Int("TroopType")),
+                unit.Bool("Fly"), unit.Int("Movement")};
 }
 
 // Whether unit a starts a fight with unit b on their hex.
@@ -91,27 +90,38 @@ void EncounterPhase(Engine& e) {
             CheckForHostiles(e, c.Int32("CharacterKey"));
     }
 
-    // Every pair of free units with troops from different kingdoms on one hex, once from each side.
-    Rows pairs;
+    // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
+    // test has no draws and writes nothing, so the pairs are taken hex by hex.
+    Rows units;
     e.Trap("EncounterPhase", [&] {
-        pairs = e.db.Query(
-            "SELECT a.UnitKey AS aUnitKey, a.KingdomKey AS aKingdomKey, a.[Order] AS aOrder, a.TroopType AS "
-            "aTroopType, a.Fly AS aFly, a.Movement AS aMovement, b.UnitKey AS bUnitKey, b.KingdomKey AS "
-            "bKingdomKey, b.[Order] AS bOrder, b.TroopType AS bTroopType, b.Fly AS bFly, b.Movement AS "
-            "bMovement FROM Unit a JOIN Unit b ON b.X = a.X AND b.Y = a.Y AND b.KingdomKey <> a.KingdomKey "
-            "AND b.Number > 0 AND b.AttachedTo = 0 WHERE a.Number > 0 AND a.AttachedTo = 0 ORDER BY "
-            "a.UnitKey, b.UnitKey");
+        units = e.db.Query(
+            "SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement FROM Unit WHERE Number > 0 AND "
+            "AttachedTo = 0 ORDER BY X, Y, UnitKey");
     });
     std::set<int64_t> blocked;
-    for (const auto& pair : pairs) {
+    auto meet = [&](const Row& first, const Row& second) {
         e.Trap("EncounterPhase", [&] {
-            Side a = ReadSide(pair, "a");
-            Side b = ReadSide(pair, "b");
+            Side a = ReadSide(first);
+            Side b = ReadSide(second);
             if (Engages(e, a, b) || Engages(e, b, a)) {
-                blocked.insert(pair.Int("aUnitKey"));
-                blocked.insert(pair.Int("bUnitKey"));
+                blocked.insert(first.Int("UnitKey"));
+                blocked.insert(second.Int("UnitKey"));
             }
         });
+    };
+    for (size_t hex = 0; hex < units.size();) {
+        size_t end = hex + 1;
+        while (end < units.size() && units[end].Int("X") == units[hex].Int("X") &&
+               units[end].Int("Y") == units[hex].Int("Y"))
+            ++end;
+        for (size_t i = hex; i < end; ++i) {
+            for (size_t j = i + 1; j < end; ++j) {
+                if (units[i].Int("KingdomKey") == units[j].Int("KingdomKey")) continue;
+                meet(units[i], units[j]);
+                meet(units[j], units[i]);
+            }
+        }
+        hex = end;
     }
     for (int64_t key : blocked)
         e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", key); });
