@@ -495,8 +495,8 @@ void ActionPhase(Engine& e) {
     for (const auto& c : characters) {
         e.Trap(kActionPhase, [&] {
             int32_t key = c.Int32("CharacterKey");
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"), true);
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"), false);
+            ActionCharacterOrders(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"),
+                                  static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"));
         });
     }
 
