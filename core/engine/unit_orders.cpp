@@ -52,6 +52,11 @@ struct UnitRow {
     int32_t condition2 = 0;
     int16_t moveMode = 0;
     int32_t attachedTo = 0;
+    // While deferMoveMode is set, SetMoveMode changes moveMode only and marks it for StoreMoveMode, which
+    // writes it unless the row already holds it (storedMoveMode, as read).
+    bool deferMoveMode = false;
+    bool moveModeChanged = false;
+    int64_t storedMoveMode = 0;
 };
 
 UnitRow ReadUnit(Engine& e, int32_t unitKey) {
@@ -74,14 +79,26 @@ UnitRow ReadUnit(Engine& e, int32_t unitKey) {
     u.order2 = static_cast<int16_t>(row->Int("Order2"));
     u.condition2 = row->Int32("Condition2");
     u.moveMode = static_cast<int16_t>(row->Int("MoveMode"));
+    u.storedMoveMode = row->Int("MoveMode");
     u.attachedTo = row->Int32("AttachedTo");
     return u;
 }
 
 void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
     if (u.moveMode == mode) return;
+    if (u.deferMoveMode) {
+        u.moveMode = mode;
+        u.moveModeChanged = true;
+        return;
+    }
     e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", mode, u.key);
     u.moveMode = mode;
+}
+
+void StoreMoveMode(Engine& e, UnitRow& u) {
+    if (!u.moveModeChanged) return;
+    if (u.moveMode != u.storedMoveMode) e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", u.moveMode, u.key);
+    u.moveModeChanged = false;
 }
 
 void Report(Engine& e, int32_t unitKey, const std::string& text) {
@@ -391,14 +408,19 @@ bool OnlySetsMoveMode(int16_t order) {
 
 // ActionUnitOrder. When held has a row, it is the unit's row as it stands and is not read again; when the
 // order leaves the row as held (see OnlySetsMoveMode), held is left with it for the unit's next order.
+// deferMoveMode: see UnitRow.
 void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot,
-                       std::optional<UnitRow>& held) {
+                       bool deferMoveMode, std::optional<UnitRow>& held) {
     e.Trap(kActionUnitOrder, [&] {
         UnitRow u = held ? *held : ReadUnit(e, unitKey);
         held.reset();
+        u.deferMoveMode = deferMoveMode;
 
         // A waiting unit does not carry out its second order.
-        if (!firstSlot && IsWaitOrder(u.order1)) return;
+        if (!firstSlot && IsWaitOrder(u.order1)) {
+            held = u;
+            return;
+        }
 
         if (u.order1 != unitorder::kEntrench && u.order2 != unitorder::kEntrench &&
             u.moveMode != movemode::kAttached)
@@ -480,7 +502,7 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
 
 void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
     std::optional<UnitRow> unread;
-    CarryOutUnitOrder(e, unitKey, order, condition, firstSlot, unread);
+    CarryOutUnitOrder(e, unitKey, order, condition, firstSlot, false, unread);
 }
 
 void ActionPhase(Engine& e) {
@@ -510,11 +532,16 @@ void ActionPhase(Engine& e) {
     for (const auto& u : units) {
         e.Trap(kActionPhase, [&] {
             int32_t key = u.Int32("UnitKey");
+            auto order1 = static_cast<int16_t>(u.Int("Order1"));
+            auto order2 = static_cast<int16_t>(u.Int("Order2"));
             // Most units have nothing queued: the row read for the first order then serves the second, and
-            // the seizure test.
+            // the seizure test. When both orders only set the movement mode, nothing reads the mode between
+            // them, so it is written once, after the second, and only when it changed.
+            bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
             std::optional<UnitRow> held;
-            CarryOutUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true, held);
-            CarryOutUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false, held);
+            CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held);
+            CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held);
+            if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
             SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
                      static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
         });
