@@ -8,6 +8,10 @@
 // It also prints a digest of every table of both games after the timed turns: the seeds are fixed, so a
 // change that only makes turns faster leaves the digests as they were.
 //
+// --keep FOLDER keeps the games there; FOLDER/Reference-Turn and FOLDER/Half-Turn are copies of the two
+// games as the last timed turn found them (orders given, not yet adjudicated), for running host on such a
+// turn under a profiler.
+//
 //   skar-bench [--quick] [--turns N] [--keep FOLDER]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -114,7 +118,7 @@ double Median(std::vector<double> values) {
 
 // Robots give every kingdom's orders, then ProcessTurn is timed; returns the milliseconds of each turn.
 std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors,
-                              std::string& digest) {
+                              std::string& digest, bool keepLastTurn) {
     fs::path saved = fs::current_path();
     fs::current_path(folder);
     QuietUi ui;
@@ -134,6 +138,11 @@ std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, i
         session.db().Exec("UPDATE Player SET TurnCompleted = Turn + 1 FROM Game");
         session.SetCurrentPlayerKey(0);
         session.SetCurrentKingdomKey(0);
+        if (keepLastTurn && t == turns - 1) {
+            fs::path copy = folder.parent_path() / (name + "-Turn");
+            fs::remove_all(copy);
+            fs::copy(folder, copy);
+        }
         auto start = std::chrono::steady_clock::now();
         skar::ProcessTurn(session);
         auto end = std::chrono::steady_clock::now();
@@ -202,8 +211,9 @@ int main(int argc, char** argv) {
         MakeGame(programs, "Half", half);
         int errorsFull = 0, errorsHalf = 0;
         std::string digestFull, digestHalf;
-        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull, digestFull);
-        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf, digestHalf);
+        bool keepTurn = !keep.empty();
+        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull, digestFull, keepTurn);
+        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf, digestHalf, keepTurn);
         double peak = HostPeakMiB(programs, "Reference");
 
         double medianFull = Median(timesFull), medianHalf = Median(timesHalf);
