@@ -306,9 +306,11 @@ void Coup(Engine& e, const Row& zone) {
                 break;
             }
         }
-        if (!held)
+        if (!held) {
             e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", taker,
                       hex.Int("X"), hex.Int("Y"));
+            e.SetHexKingdom(hex.Int("X"), hex.Int("Y"), taker);
+        }
     }
 }
 
@@ -338,6 +340,7 @@ void Consolidate(Engine& e, const Row& zone) {
             continue;
         e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler,
                   hex.Int("X"), hex.Int("Y"));
+        e.SetHexKingdom(hex.Int("X"), hex.Int("Y"), ruler);
     }
 }
 

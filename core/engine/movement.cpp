@@ -214,13 +214,10 @@ void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string
     WriteReport(e, troop::kUnit, unit.Int32("UnitKey"), before + std::to_string(lost) + after);
 }
 
-// The terrain of the unit's hex, read with the unit by kTerrainHere; nothing when the hex has no Location.
-// Hazards change units, never the land, so the terrain read with the list stays true while it is worked.
-constexpr const char* kTerrainHere = "(SELECT Terrain FROM Location l WHERE l.X = u.X AND l.Y = u.Y) AS Terrain";
-
-std::optional<int64_t> TerrainAt(const Row& unit) {
-    if (unit["Terrain"].IsNull()) return std::nullopt;
-    return unit.Int("Terrain");
+std::optional<int64_t> TerrainAt(Engine& e, const Row& unit) {
+    auto location = LocationAt(e, unit.Int("X"), unit.Int("Y"));
+    if (!location) return std::nullopt;
+    return location->terrain;
 }
 
 }  // namespace
@@ -248,10 +245,10 @@ void CheckUnits(Engine& e) {
     // Troops on the ground or on the water; carried troops and fliers are spared.
     ForEachRow(
         e, kProc,
-        std::string("SELECT UnitKey, X, Y, TroopType, Number, ") + kTerrainHere +
-            " FROM Unit u WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = FALSE ORDER BY UnitKey",
+        "SELECT UnitKey, X, Y, TroopType, Number FROM Unit WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = "
+        "FALSE ORDER BY UnitKey",
         [&](const Row& unit) {
-            auto terrain = TerrainAt(unit);
+            auto terrain = TerrainAt(e, unit);
             if (!terrain) return;
             if ((*terrain == terrain::kLake || *terrain == terrain::kOcean) &&
                 unit.Int("TroopType") != trooptype::kSeaGoing) {
@@ -270,10 +267,9 @@ void CheckUnits(Engine& e) {
     // Airborne troops in flight, carried or not, over an erupting volcano.
     ForEachRow(
         e, kProc,
-        std::string("SELECT UnitKey, X, Y, Number, ") + kTerrainHere +
-            " FROM Unit u WHERE TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
+        "SELECT UnitKey, X, Y, Number FROM Unit WHERE TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
         [&](const Row& unit) {
-            auto terrain = TerrainAt(unit);
+            auto terrain = TerrainAt(e, unit);
             if (!terrain || *terrain != terrain::kVolcano) return;
             double r = e.Rnd();
             SufferLosses(e, unit, r * 30, "We have flown over a volcano, ",

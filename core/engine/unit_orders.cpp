@@ -339,11 +339,11 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     int64_t men = held ? held->number : e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt();
     if (men <= 0) return;
 
-    auto hex = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
+    auto hex = LocationAt(e, x, y);
     if (!hex) return;
-    int16_t terrain = static_cast<int16_t>(hex->Int("Terrain"));
+    auto terrain = static_cast<int16_t>(hex->terrain);
     if (terrain == terrain::kLake || terrain == terrain::kOcean || terrain == terrain::kIceFlow) return;
-    int32_t owner = hex->Int32("KingdomKey");
+    auto owner = static_cast<int32_t>(hex->kingdom);
     if (owner == 0) return;
     if (!(owner < 0 || e.m_oEncounter.EncounterReaction(kingdom, owner) > reaction::kNeutral)) return;
 
@@ -368,7 +368,7 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
 
     auto zone =
         e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
-                      hex->Int("ZoneKey"));
+                      hex->zone);
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
     int32_t formerOwner = zone->Int32("KingdomKey");
