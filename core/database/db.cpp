@@ -245,17 +245,20 @@ struct StatementReset {
     }
 };
 
+// One field of the current result row. The field is read through its sqlite3_value, which costs SQLite
+// less work per call than the column functions; the connection is used by one thread only.
 Value ColumnValue(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    sqlite3_value* field = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(field)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(field)));
+        case SQLITE_FLOAT: return Value(sqlite3_value_double(field));
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+            return Value(std::string(text, static_cast<size_t>(sqlite3_value_bytes(field))));
         }
         case SQLITE_BLOB: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-            return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+            const auto* blob = static_cast<const char*>(sqlite3_value_blob(field));
+            return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_value_bytes(field))));
         }
         default: return Value();
     }
