@@ -3,9 +3,12 @@
 // character faces the hostile troops on its hex and may be wounded or drawn into duels.
 #include "core/engine/encounters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/common/rounding.h"
 #include "core/database/code_tables.h"
@@ -82,8 +85,7 @@ void EncounterPhase(Engine& e) {
         Rows characters;
         e.Trap("EncounterPhase", [&] {
             characters = e.db.Query(
-                "SELECT CharacterKey FROM Character WHERE AttachedTo = 0 AND Health <= ? ORDER BY "
-                "CharacterKey",
+                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
                 e.MaxWounds);
         });
         for (const auto& c : characters)
@@ -91,32 +93,35 @@ void EncounterPhase(Engine& e) {
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
-    // test has no draws and writes nothing, so the pairs are taken hex by hex.
-    Rows units;
+    // test has no draws and writes nothing, so the pairs are taken hex by hex. ("+AttachedTo" keeps SQLite
+    // from reaching nearly every unit through the AttachedTo index.)
+    struct Meeter {
+        int64_t key, x, y, kingdom;
+        Side side;
+    };
+    std::vector<Meeter> units;
     e.Trap("EncounterPhase", [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement FROM Unit WHERE Number > 0 AND "
-            "AttachedTo = 0 ORDER BY X, Y, UnitKey");
+        for (const auto& u : e.db.Query("SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement FROM "
+                                        "Unit WHERE Number > 0 AND +AttachedTo = 0 ORDER BY UnitKey"))
+            units.push_back({u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
     });
+    std::stable_sort(units.begin(), units.end(),
+                     [](const Meeter& a, const Meeter& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     std::set<int64_t> blocked;
-    auto meet = [&](const Row& first, const Row& second) {
+    auto meet = [&](const Meeter& a, const Meeter& b) {
         e.Trap("EncounterPhase", [&] {
-            Side a = ReadSide(first);
-            Side b = ReadSide(second);
-            if (Engages(e, a, b) || Engages(e, b, a)) {
-                blocked.insert(first.Int("UnitKey"));
-                blocked.insert(second.Int("UnitKey"));
+            if (Engages(e, a.side, b.side) || Engages(e, b.side, a.side)) {
+                blocked.insert(a.key);
+                blocked.insert(b.key);
             }
         });
     };
     for (size_t hex = 0; hex < units.size();) {
         size_t end = hex + 1;
-        while (end < units.size() && units[end].Int("X") == units[hex].Int("X") &&
-               units[end].Int("Y") == units[hex].Int("Y"))
-            ++end;
+        while (end < units.size() && units[end].x == units[hex].x && units[end].y == units[hex].y) ++end;
         for (size_t i = hex; i < end; ++i) {
             for (size_t j = i + 1; j < end; ++j) {
-                if (units[i].Int("KingdomKey") == units[j].Int("KingdomKey")) continue;
+                if (units[i].kingdom == units[j].kingdom) continue;
                 meet(units[i], units[j]);
                 meet(units[j], units[i]);
             }
