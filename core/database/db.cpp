@@ -63,10 +63,11 @@ std::string Value::AsText() const {
 namespace {
 
 // Field names compare as SQL compares column names: ASCII letters without regard to case. Inline, as every
-// field read of every row comes here.
+// field read of every row comes here; compared from the end, as names of one length (Order1, Order2) tend
+// to differ there.
 bool SameFieldName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
+    for (size_t i = a.size(); i-- > 0;) {
         auto x = static_cast<unsigned char>(a[i]);
         auto y = static_cast<unsigned char>(b[i]);
         if (x == y) continue;
