@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -75,6 +77,180 @@ int Strike(Engine& e, bool upperHand) {
     return static_cast<int>(std::trunc(e.Rnd() * 2 + (upperHand ? 1 : 0)));
 }
 
+// What a character meeting the troops on its hex looks at, read once: every character, and how many units
+// of each kingdom stand on each hex. Facing hostiles changes nothing but characters' wounds, which are
+// written through SetHealth so that the view follows the table; units do not move meanwhile.
+class Hexmates {
+public:
+    struct Character {
+        int64_t key, x, y, type, health, kingdom;
+        bool free;
+        std::string name;
+    };
+
+    explicit Hexmates(Engine& e) {
+        for (const auto& c : e.db.Query("SELECT CharacterKey, X, Y, Type, Health, KingdomKey, AttachedTo, Name FROM "
+                                        "Character ORDER BY CharacterKey")) {
+            characters_.push_back({c.Int("CharacterKey"), c.Int("X"), c.Int("Y"), c.Int("Type"), c.Int("Health"),
+                                   c.Int("KingdomKey"), c.Int("AttachedTo") == 0, c.Text("Name")});
+        }
+        for (size_t i = 0; i < characters_.size(); ++i)
+            byHex_[{characters_[i].x, characters_[i].y}].push_back(i);
+        for (const auto& u : e.db.Query("SELECT X, Y, KingdomKey FROM Unit")) {
+            auto& counts = units_[{u.Int("X"), u.Int("Y")}];
+            int64_t kingdom = u.Int("KingdomKey");
+            auto same = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kingdom; });
+            if (same == counts.end())
+                counts.push_back({kingdom, 1});
+            else
+                ++same->second;
+        }
+    }
+
+    Character* Find(int64_t key) {
+        auto it = std::lower_bound(characters_.begin(), characters_.end(), key,
+                                   [](const Character& c, int64_t k) { return c.key < k; });
+        return it != characters_.end() && it->key == key ? &*it : nullptr;
+    }
+
+    // Every unit on (x, y), counted by kingdom.
+    const std::vector<std::pair<int64_t, int64_t>>& UnitsOn(int64_t x, int64_t y) const {
+        static const std::vector<std::pair<int64_t, int64_t>> kNone;
+        auto it = units_.find({x, y});
+        return it == units_.end() ? kNone : it->second;
+    }
+
+    // The free characters on (x, y) of kingdoms other than `kingdom` with at most maxWounds wounds, as
+    // they stand now, in key order.
+    std::vector<Character> Others(int64_t x, int64_t y, int64_t kingdom, int64_t maxWounds) const {
+        std::vector<Character> others;
+        auto here = byHex_.find({x, y});
+        if (here == byHex_.end()) return others;
+        for (size_t i : here->second) {
+            const Character& c = characters_[i];
+            if (c.free && c.health <= maxWounds && c.kingdom != kingdom) others.push_back(c);
+        }
+        return others;
+    }
+
+    void SetHealth(Engine& e, int64_t key, int64_t health) {
+        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
+        if (Character* c = Find(key)) c->health = health;
+    }
+
+private:
+    std::vector<Character> characters_;                                      // in key order
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> byHex_;       // indexes into characters_
+    std::map<std::pair<int64_t, int64_t>, std::vector<std::pair<int64_t, int64_t>>> units_;
+};
+
+// CheckForHostiles, with what it reads taken from the view.
+void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
+    e.Trap("CheckForHostiles", [&] {
+        const Hexmates::Character* character = hexmates.Find(characterKey);
+        if (!character) return;
+        int64_t x = character->x;
+        int64_t y = character->y;
+        auto kingdom = static_cast<int32_t>(character->kingdom);
+
+        // Every unit on the hex counts, the character's own, empty and carried ones included.
+        int64_t hostiles = 0;
+        int64_t friends = 0;
+        for (const auto& [unitKingdom, units] : hexmates.UnitsOn(x, y)) {
+            int16_t s = e.m_oEncounter.EncounterReaction(static_cast<int32_t>(unitKingdom), kingdom);
+            if (s > reaction::kNeutral) hostiles += units;
+            if (s < reaction::kNeutral) friends += units;
+        }
+
+        // Friendly troops around make the enemy far less likely to corner the character; a Ranger slips
+        // away four times as often.
+        double danger = static_cast<double>(friends > 0 ? hostiles : 4 * hostiles);
+        if (character->type == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
+        double r = e.Rnd();
+        if (danger > r * 100) {
+            int64_t health = character->health + 1;
+            hexmates.SetHealth(e, characterKey, health);
+            if (health > e.MaxWounds)
+                WriteReport(
+                    e, troop::kCharacter, characterKey,
+                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I "
+                    "was cornered and I have sustained a mortal blow.");
+            else
+                WriteReport(
+                    e, troop::kCharacter, characterKey,
+                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
+                    "life. I now have " +
+                        std::to_string(health) + " wounds.");
+        }
+
+        // A character among friendly units fights no duels.
+        if (friends > 0) return;
+
+        // Still alive?
+        const Hexmates::Character* c = hexmates.Find(characterKey);
+        if (!c || c->health > e.MaxWounds) return;
+        auto cx = static_cast<int16_t>(c->x);
+        auto cy = static_cast<int16_t>(c->y);
+        const int64_t cType = c->type;
+        const std::string cName = c->name;
+        int64_t cHealth = c->health;
+
+        for (const auto& o : hexmates.Others(cx, cy, kingdom, e.MaxWounds)) {
+            e.Trap("CheckForHostiles", [&] {
+                auto oKey = static_cast<int32_t>(o.key);
+                auto oKingdom = static_cast<int32_t>(o.kingdom);
+                const std::string& oName = o.name;
+                bool duel = Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
+                            (hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
+                if (duel) {
+                    bool upperHand = e.Rnd() * 100 < UpperHandChance(cType, o.type);
+
+                    int k = Strike(e, upperHand);
+                    if (k > 0) {
+                        int64_t oHealth = o.health + k;
+                        hexmates.SetHealth(e, oKey, oHealth);
+                        if (oHealth > e.MaxWounds) {
+                            WriteReport(e, troop::kCharacter, oKey,
+                                        "I encountered " + cName +
+                                            " and we fought. The enemy has dealt me a mortal blow.");
+                            WriteReport(e, troop::kCharacter, characterKey,
+                                        "I encountered " + oName + " and we fought. I have slain the enemy.");
+                        } else {
+                            WriteReport(e, troop::kCharacter, oKey,
+                                        "I encountered " + cName +
+                                            " and we fought. The enemy has wounded me. I now have " +
+                                            std::to_string(oHealth) + " wounds.");
+                            WriteReport(
+                                e, troop::kCharacter, characterKey,
+                                "I encountered " + oName + " and we fought. I have wounded the enemy.");
+                        }
+                    }
+
+                    // The other strikes back, even when slain.
+                    k = Strike(e, !upperHand);
+                    if (k > 0) {
+                        cHealth += k;
+                        hexmates.SetHealth(e, characterKey, cHealth);
+                        if (cHealth > e.MaxWounds) {
+                            WriteReport(e, troop::kCharacter, characterKey,
+                                        "The enemy has dealt me a mortal blow.");
+                            WriteReport(e, troop::kCharacter, oKey, "I have slain the enemy.");
+                        } else {
+                            WriteReport(e, troop::kCharacter, characterKey,
+                                        "The enemy has wounded me. I now have " + std::to_string(cHealth) +
+                                            " wounds.");
+                            WriteReport(e, troop::kCharacter, oKey, "I have wounded the enemy.");
+                        }
+                    }
+                }
+                // Fight or not, the two kingdoms see each other's characters.
+                RecordSighting(e, target::kCharacter, oKey, kingdom, cx, cy);
+                RecordSighting(e, target::kCharacter, characterKey, oKingdom, cx, cy);
+            });
+        }
+    });
+}
+
 }  // namespace
 
 void EncounterPhase(Engine& e) {
@@ -88,8 +264,11 @@ void EncounterPhase(Engine& e) {
                 "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
                 e.MaxWounds);
         });
+        // Every character faces its hex with the same view of the characters and units around.
+        std::optional<Hexmates> hexmates;
+        e.Trap("EncounterPhase", [&] { hexmates.emplace(e); });
         for (const auto& c : characters)
-            CheckForHostiles(e, c.Int32("CharacterKey"));
+            if (hexmates) FaceHostiles(e, *hexmates, c.Int32("CharacterKey"));
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
@@ -141,120 +320,9 @@ void EncounterPhase(Engine& e) {
 }
 
 void CheckForHostiles(Engine& e, int32_t characterKey) {
-    e.Trap("CheckForHostiles", [&] {
-        auto character = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey FROM Character WHERE CharacterKey = ?",
-            characterKey);
-        if (!character) return;
-        int64_t x = character->Int("X");
-        int64_t y = character->Int("Y");
-        int32_t kingdom = character->Int32("KingdomKey");
-
-        // Every unit on the hex counts, the character's own, empty and carried ones included.
-        int64_t hostiles = 0;
-        int64_t friends = 0;
-        for (const auto& u : e.db.Query(
-                 "SELECT KingdomKey, COUNT(*) AS Units FROM Unit WHERE X = ? AND Y = ? GROUP BY KingdomKey "
-                 "ORDER BY KingdomKey",
-                 x, y)) {
-            int16_t s = e.m_oEncounter.EncounterReaction(u.Int32("KingdomKey"), kingdom);
-            if (s > reaction::kNeutral) hostiles += u.Int("Units");
-            if (s < reaction::kNeutral) friends += u.Int("Units");
-        }
-
-        // Friendly troops around make the enemy far less likely to corner the character; a Ranger slips
-        // away four times as often.
-        double danger = static_cast<double>(friends > 0 ? hostiles : 4 * hostiles);
-        if (character->Int("Type") == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
-        double r = e.Rnd();
-        if (danger > r * 100) {
-            int64_t health = character->Int("Health") + 1;
-            e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, characterKey);
-            if (health > e.MaxWounds)
-                WriteReport(
-                    e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I "
-                    "was cornered and I have sustained a mortal blow.");
-            else
-                WriteReport(
-                    e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
-                    "life. I now have " +
-                        std::to_string(health) + " wounds.");
-        }
-
-        // A character among friendly units fights no duels.
-        if (friends > 0) return;
-
-        auto c = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey, Name FROM Character WHERE CharacterKey = ? "
-            "AND Health <= ?",
-            characterKey, e.MaxWounds);
-        if (!c) return;
-        int16_t cx = static_cast<int16_t>(c->Int("X"));
-        int16_t cy = static_cast<int16_t>(c->Int("Y"));
-        std::string cName = c->Text("Name");
-        int64_t cHealth = c->Int("Health");
-
-        Rows others = e.db.Query(
-            "SELECT CharacterKey, KingdomKey, Type, Health, Name FROM Character WHERE X = ? AND Y = ? AND "
-            "AttachedTo = 0 AND Health <= ? AND KingdomKey <> ? ORDER BY CharacterKey",
-            cx, cy, e.MaxWounds, kingdom);
-        for (const auto& o : others) {
-            e.Trap("CheckForHostiles", [&] {
-                int32_t oKey = o.Int32("CharacterKey");
-                int32_t oKingdom = o.Int32("KingdomKey");
-                std::string oName = o.Text("Name");
-                bool duel = Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
-                            (hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
-                if (duel) {
-                    bool upperHand = e.Rnd() * 100 < UpperHandChance(c->Int("Type"), o.Int("Type"));
-
-                    int k = Strike(e, upperHand);
-                    if (k > 0) {
-                        int64_t oHealth = o.Int("Health") + k;
-                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", oHealth, oKey);
-                        if (oHealth > e.MaxWounds) {
-                            WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName +
-                                            " and we fought. The enemy has dealt me a mortal blow.");
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "I encountered " + oName + " and we fought. I have slain the enemy.");
-                        } else {
-                            WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName +
-                                            " and we fought. The enemy has wounded me. I now have " +
-                                            std::to_string(oHealth) + " wounds.");
-                            WriteReport(
-                                e, troop::kCharacter, characterKey,
-                                "I encountered " + oName + " and we fought. I have wounded the enemy.");
-                        }
-                    }
-
-                    // The other strikes back, even when slain.
-                    k = Strike(e, !upperHand);
-                    if (k > 0) {
-                        cHealth += k;
-                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", cHealth,
-                                  characterKey);
-                        if (cHealth > e.MaxWounds) {
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "The enemy has dealt me a mortal blow.");
-                            WriteReport(e, troop::kCharacter, oKey, "I have slain the enemy.");
-                        } else {
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "The enemy has wounded me. I now have " + std::to_string(cHealth) +
-                                            " wounds.");
-                            WriteReport(e, troop::kCharacter, oKey, "I have wounded the enemy.");
-                        }
-                    }
-                }
-                // Fight or not, the two kingdoms see each other's characters.
-                RecordSighting(e, target::kCharacter, oKey, kingdom, cx, cy);
-                RecordSighting(e, target::kCharacter, characterKey, oKingdom, cx, cy);
-            });
-        }
-    });
+    std::optional<Hexmates> hexmates;
+    e.Trap("CheckForHostiles", [&] { hexmates.emplace(e); });
+    if (hexmates) FaceHostiles(e, *hexmates, characterKey);
 }
 
 bool hexHostile(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
