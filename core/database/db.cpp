@@ -133,6 +133,10 @@ void Db::Fail(int code) {
 
 void Db::Open(const std::string& path, bool create) {
     Close();
+    // SQLite keeps no tally of the memory it uses (which takes a lock on every allocation); nothing here
+    // asks for it. Only possible before SQLite's first use in the process; later it is simply refused.
+    static const bool kNoMemoryTally = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)kNoMemoryTally;
     sqlite3* handle = nullptr;
     // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
