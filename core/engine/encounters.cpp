@@ -88,7 +88,8 @@ public:
         std::string name;
     };
 
-    explicit Hexmates(Engine& e) {
+    // units: every unit's X, Y and KingdomKey.
+    Hexmates(Engine& e, const Rows& units) {
         for (const auto& c : e.db.Query("SELECT CharacterKey, X, Y, Type, Health, KingdomKey, AttachedTo, Name FROM "
                                         "Character ORDER BY CharacterKey")) {
             characters_.push_back({c.Int("CharacterKey"), c.Int("X"), c.Int("Y"), c.Int("Type"), c.Int("Health"),
@@ -96,7 +97,7 @@ public:
         }
         for (size_t i = 0; i < characters_.size(); ++i)
             byHex_[{characters_[i].x, characters_[i].y}].push_back(i);
-        for (const auto& u : e.db.Query("SELECT X, Y, KingdomKey FROM Unit")) {
+        for (const auto& u : units) {
             auto& counts = units_[{u.Int("X"), u.Int("Y")}];
             int64_t kingdom = u.Int("KingdomKey");
             auto same = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kingdom; });
@@ -255,7 +256,16 @@ void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
 
 void EncounterPhase(Engine& e) {
     // Every unit starts the step free; only the units still blocked need writing.
-    e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
+    bool unblocked =
+        e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
+
+    // The units, read once: nothing in this phase moves a unit or changes its men.
+    Rows units;
+    e.Trap("EncounterPhase", [&] {
+        units = e.db.Query(
+            "SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement, Number, AttachedTo FROM Unit "
+            "ORDER BY UnitKey");
+    });
 
     if (EndOfDay(e)) {
         Rows characters;
@@ -266,25 +276,24 @@ void EncounterPhase(Engine& e) {
         });
         // Every character faces its hex with the same view of the characters and units around.
         std::optional<Hexmates> hexmates;
-        e.Trap("EncounterPhase", [&] { hexmates.emplace(e); });
+        e.Trap("EncounterPhase", [&] { hexmates.emplace(e, units); });
         for (const auto& c : characters)
             if (hexmates) FaceHostiles(e, *hexmates, c.Int32("CharacterKey"));
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
-    // test has no draws and writes nothing, so the pairs are taken hex by hex. ("+AttachedTo" keeps SQLite
-    // from reaching nearly every unit through the AttachedTo index.)
+    // test has no draws and writes nothing, so the pairs are taken hex by hex.
     struct Meeter {
         int64_t key, x, y, kingdom;
         Side side;
     };
-    std::vector<Meeter> units;
+    std::vector<Meeter> meeters;
     e.Trap("EncounterPhase", [&] {
-        for (const auto& u : e.db.Query("SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement FROM "
-                                        "Unit WHERE Number > 0 AND +AttachedTo = 0 ORDER BY UnitKey"))
-            units.push_back({u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
+        for (const auto& u : units)
+            if (u.Int("Number") > 0 && u.Int("AttachedTo") == 0)
+                meeters.push_back({u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
     });
-    std::stable_sort(units.begin(), units.end(),
+    std::stable_sort(meeters.begin(), meeters.end(),
                      [](const Meeter& a, const Meeter& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     std::set<int64_t> blocked;
     auto meet = [&](const Meeter& a, const Meeter& b) {
@@ -295,33 +304,41 @@ void EncounterPhase(Engine& e) {
             }
         });
     };
-    for (size_t hex = 0; hex < units.size();) {
+    for (size_t hex = 0; hex < meeters.size();) {
         size_t end = hex + 1;
-        while (end < units.size() && units[end].x == units[hex].x && units[end].y == units[hex].y) ++end;
+        while (end < meeters.size() && meeters[end].x == meeters[hex].x && meeters[end].y == meeters[hex].y) ++end;
         for (size_t i = hex; i < end; ++i) {
             for (size_t j = i + 1; j < end; ++j) {
-                if (units[i].kingdom == units[j].kingdom) continue;
-                meet(units[i], units[j]);
-                meet(units[j], units[i]);
+                if (meeters[i].kingdom == meeters[j].kingdom) continue;
+                meet(meeters[i], meeters[j]);
+                meet(meeters[j], meeters[i]);
             }
         }
         hex = end;
     }
-    for (int64_t key : blocked)
-        e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", key); });
+    // The units now blocked, in key order: those just marked, once every unit was freed.
+    std::vector<int64_t> marked;
+    for (int64_t key : blocked) {
+        e.Trap("EncounterPhase", [&] {
+            if (e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", key) > 0) marked.push_back(key);
+        });
+    }
 
     // What a blocked unit carries is held with it.
-    Rows blockedUnits;
-    e.Trap("EncounterPhase", [&] {
-        blockedUnits = e.db.Query("SELECT UnitKey FROM Unit WHERE Blocked = TRUE ORDER BY UnitKey");
-    });
-    for (const auto& u : blockedUnits)
-        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, u.Int32("UnitKey")); });
+    if (!unblocked) {
+        marked.clear();
+        e.Trap("EncounterPhase", [&] {
+            for (const auto& u : e.db.Query("SELECT UnitKey FROM Unit WHERE Blocked = TRUE ORDER BY UnitKey"))
+                marked.push_back(u.Int("UnitKey"));
+        });
+    }
+    for (int64_t key : marked)
+        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, static_cast<int32_t>(key)); });
 }
 
 void CheckForHostiles(Engine& e, int32_t characterKey) {
     std::optional<Hexmates> hexmates;
-    e.Trap("CheckForHostiles", [&] { hexmates.emplace(e); });
+    e.Trap("CheckForHostiles", [&] { hexmates.emplace(e, e.db.Query("SELECT X, Y, KingdomKey FROM Unit")); });
     if (hexmates) FaceHostiles(e, *hexmates, characterKey);
 }
 
