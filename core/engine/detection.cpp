@@ -442,14 +442,19 @@ void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
         const char* sql;
         ChanceRow chances;
     };
-    for (const Spotters& s : {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X > ? AND "
-                                       "X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
+    // Within 3 hexes on both axes: X > x - 4 AND X < x + 4 and the same for Y. The seven columns are
+    // named one by one, so that SQLite seeks each column's stretch of the square in its (X, Y) index
+    // instead of reading whole columns of the map.
+    for (const Spotters& s : {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X IN (?, ?, ?, "
+                                       "?, ?, ?, ?) AND Y > ? AND Y < ? ORDER BY CharacterKey",
                                        kCharacterChance},
-                              Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X > ? AND X < ? AND "
-                                       "Y > ? AND Y < ? ORDER BY UnitKey",
+                              Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X IN (?, ?, ?, ?, ?, ?, ?) "
+                                       "AND Y > ? AND Y < ? ORDER BY UnitKey",
                                        kUnitChance}}) {
         Rows troops;
-        e.Trap("SpotBeast", [&] { troops = e.db.Query(s.sql, x - 4, x + 4, y - 4, y + 4); });
+        e.Trap("SpotBeast", [&] {
+            troops = e.db.Query(s.sql, x - 3, x - 2, x - 1, x, x + 1, x + 2, x + 3, y - 4, y + 4);
+        });
         for (const auto& troop : troops) {
             e.Trap("SpotBeast", [&] {
                 int d = Distance(static_cast<int>(troop.Int("X")), static_cast<int>(troop.Int("Y")), x, y);
