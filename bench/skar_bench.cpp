@@ -5,6 +5,13 @@
 // several turns, measures the peak memory of the host program on it, and repeats with half the troops
 // to show how the cost grows. Prints one "name: value" line per figure.
 //
+// It also prints a digest of every table of both games after the timed turns: the seeds are fixed, so a
+// change that only makes turns faster leaves the digests as they were.
+//
+// --keep FOLDER keeps the games there; FOLDER/Reference-Turn and FOLDER/Half-Turn are copies of the two
+// games as the last timed turn found them (orders given, not yet adjudicated), for running host on such a
+// turn under a profiler.
+//
 //   skar-bench [--quick] [--turns N] [--keep FOLDER]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,6 +82,34 @@ fs::path MakeGame(const fs::path& programs, const std::string& name, const Scale
     return programs / name;
 }
 
+// A 64-bit digest (FNV-1a) of every row of every table, rows sorted as text; passwords are left out.
+std::string GameDigest(skar::Db& db) {
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&](const std::string& text) {
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const auto& t : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        std::string table = t.Text("name");
+        std::vector<std::string> lines;
+        for (const auto& row : db.Query("SELECT * FROM " + table)) {
+            std::string line;
+            for (size_t i = 0; i < row.Size(); ++i) {
+                if (row.Names()[i] == "Password") continue;
+                line += row.Names()[i] + "=" + row[i].AsText() + "|";
+            }
+            lines.push_back(std::move(line));
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const auto& line : lines) add(table + ":" + line + "\n");
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
@@ -82,7 +117,8 @@ double Median(std::vector<double> values) {
 }
 
 // Robots give every kingdom's orders, then ProcessTurn is timed; returns the milliseconds of each turn.
-std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors) {
+std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors,
+                              std::string& digest, bool keepLastTurn) {
     fs::path saved = fs::current_path();
     fs::current_path(folder);
     QuietUi ui;
@@ -102,12 +138,18 @@ std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, i
         session.db().Exec("UPDATE Player SET TurnCompleted = Turn + 1 FROM Game");
         session.SetCurrentPlayerKey(0);
         session.SetCurrentKingdomKey(0);
+        if (keepLastTurn && t == turns - 1) {
+            fs::path copy = folder.parent_path() / (name + "-Turn");
+            fs::remove_all(copy);
+            fs::copy(folder, copy);
+        }
         auto start = std::chrono::steady_clock::now();
         skar::ProcessTurn(session);
         auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         errors += session.errors().ErrorCount();
     }
+    digest = GameDigest(session.db());
     skar::CloseDatabase(session);
     fs::current_path(saved);
     return times;
@@ -168,8 +210,10 @@ int main(int argc, char** argv) {
         MakeGame(programs, "Reference", full);
         MakeGame(programs, "Half", half);
         int errorsFull = 0, errorsHalf = 0;
-        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull);
-        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf);
+        std::string digestFull, digestHalf;
+        bool keepTurn = !keep.empty();
+        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull, digestFull, keepTurn);
+        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf, digestHalf, keepTurn);
         double peak = HostPeakMiB(programs, "Reference");
 
         double medianFull = Median(timesFull), medianHalf = Median(timesHalf);
@@ -181,6 +225,7 @@ int main(int argc, char** argv) {
         std::printf("growth_ratio: %.2f\n", medianHalf > 0 ? medianFull / medianHalf : 0.0);
         std::printf("peak_rss_mib: %.1f\n", peak);
         std::printf("errors_logged: %d\n", errorsFull + errorsHalf);
+        std::printf("digest: %s %s\n", digestFull.c_str(), digestHalf.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar-bench: %s\n", e.what());
         if (keep.empty()) fs::remove_all(programs);

@@ -1,7 +1,6 @@
 #include "core/database/db.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <cctype>
 #include <charconv>
@@ -61,11 +60,30 @@ std::string Value::AsText() const {
 
 // ------------------------------------------------------------------------------------------------ Row
 
+namespace {
+
+// Field names compare as SQL compares column names: ASCII letters without regard to case. Inline, as every
+// field read of every row comes here; compared from the end, as names of one length (Order1, Order2) tend
+// to differ there.
+bool SameFieldName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = a.size(); i-- > 0;) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Row::Find(std::string_view name) const {
     const auto& names = *names_;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].size() == name.size() && strncasecmp(names[i].data(), name.data(), name.size()) == 0)
-            return static_cast<int>(i);
+        if (SameFieldName(names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -115,8 +133,13 @@ void Db::Fail(int code) {
 
 void Db::Open(const std::string& path, bool create) {
     Close();
+    // SQLite keeps no tally of the memory it uses (which takes a lock on every allocation); nothing here
+    // asks for it. Only possible before SQLite's first use in the process; later it is simply refused.
+    static const bool kNoMemoryTally = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)kNoMemoryTally;
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
@@ -132,6 +155,10 @@ void Db::Open(const std::string& path, bool create) {
     try {
         // Reading the schema is what tells a database from any other file.
         Scalar("SELECT COUNT(*) FROM sqlite_master");
+        // A turn is one transaction over the whole game: a page cache that holds all of a large game keeps
+        // SQLite from spilling changed pages to the file and reading them back within the turn. Pages are
+        // taken only as they are read, so a small game costs no more memory than before.
+        ExecScript("PRAGMA cache_size = -65536");
     } catch (...) {
         Close();
         throw;
@@ -152,13 +179,13 @@ void Db::Close() {
     path_.clear();
 }
 
-sqlite3_stmt* Db::Prepare(std::string_view sql) {
+Db::CachedStatement& Db::Prepare(std::string_view sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "The database is not open.");
-    std::string key(sql);
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_.find(sql); it != cache_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return it->second.stmt;
+        return it->second;
     }
+    std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -172,11 +199,25 @@ sqlite3_stmt* Db::Prepare(std::string_view sql) {
         lru_.pop_back();
     }
     lru_.push_front(key);
-    cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin()});
-    return stmt;
+    return cache_.emplace(std::move(key), CachedStatement{stmt, lru_.begin(), nullptr, 0}).first->second;
 }
 
-void Db::Bind(sqlite3_stmt* stmt, const std::vector<Value>& params) {
+// The column names are read once, and again only after SQLite has prepared the statement afresh (a schema
+// change: "SELECT *" may then return other columns).
+const std::shared_ptr<const std::vector<std::string>>& Db::ColumnNames(CachedStatement& cached) {
+    int reprepared = sqlite3_stmt_status(cached.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!cached.names || cached.reprepared != reprepared) {
+        auto columns = sqlite3_column_count(cached.stmt);
+        auto names = std::make_shared<std::vector<std::string>>();
+        names->reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(cached.stmt, i));
+        cached.names = std::move(names);
+        cached.reprepared = reprepared;
+    }
+    return cached.names;
+}
+
+void Db::Bind(sqlite3_stmt* stmt, std::span<const Value> params) {
     int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(params.size()))
         throw SqlError(SQLITE_RANGE, "Statement expects " + std::to_string(expected) + " parameters, got " +
@@ -209,17 +250,20 @@ struct StatementReset {
     }
 };
 
+// One field of the current result row. The field is read through its sqlite3_value, which costs SQLite
+// less work per call than the column functions; the connection is used by one thread only.
 Value ColumnValue(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    sqlite3_value* field = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(field)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(field)));
+        case SQLITE_FLOAT: return Value(sqlite3_value_double(field));
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+            return Value(std::string(text, static_cast<size_t>(sqlite3_value_bytes(field))));
         }
         case SQLITE_BLOB: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-            return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+            const auto* blob = static_cast<const char*>(sqlite3_value_blob(field));
+            return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_value_bytes(field))));
         }
         default: return Value();
     }
@@ -227,8 +271,8 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
 
 }  // namespace
 
-int Db::ExecValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+int Db::ExecValues(std::string_view sql, std::span<const Value> params) {
+    sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc;
@@ -250,17 +294,21 @@ void Db::ExecScript(std::string_view sql) {
     }
 }
 
-Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+Rows Db::QueryValues(std::string_view sql, std::span<const Value> params) {
+    CachedStatement& cached = Prepare(sql);
+    sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
-    int columns = sqlite3_column_count(stmt);
-    auto names = std::make_shared<std::vector<std::string>>();
-    names->reserve(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(stmt, i));
     Rows rows;
+    std::shared_ptr<const std::vector<std::string>> names;
+    int columns = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Columns are known for sure once the statement has run: a schema change prepares it afresh.
+        if (!names) {
+            names = ColumnNames(cached);
+            columns = sqlite3_column_count(stmt);
+        }
         std::vector<Value> values;
         values.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
@@ -270,25 +318,23 @@ Rows Db::QueryValues(std::string_view sql, const std::vector<Value>& params) {
     return rows;
 }
 
-std::optional<Row> Db::QueryRowValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+std::optional<Row> Db::QueryRowValues(std::string_view sql, std::span<const Value> params) {
+    CachedStatement& cached = Prepare(sql);
+    sqlite3_stmt* stmt = cached.stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) Fail(rc);
     int columns = sqlite3_column_count(stmt);
-    auto names = std::make_shared<std::vector<std::string>>();
     std::vector<Value> values;
-    for (int i = 0; i < columns; ++i) {
-        names->emplace_back(sqlite3_column_name(stmt, i));
-        values.push_back(ColumnValue(stmt, i));
-    }
-    return Row(std::move(names), std::move(values));
+    values.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
+    return Row(ColumnNames(cached), std::move(values));
 }
 
-Value Db::ScalarValues(std::string_view sql, const std::vector<Value>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+Value Db::ScalarValues(std::string_view sql, std::span<const Value> params) {
+    sqlite3_stmt* stmt = Prepare(sql).stmt;
     StatementReset reset{stmt};
     Bind(stmt, params);
     int rc = sqlite3_step(stmt);

@@ -5,10 +5,12 @@
 // change the tables it reads from without disturbing its own iteration.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,30 +104,35 @@ public:
     // Runs one statement with bound parameters; returns the number of rows it changed.
     template <class... Args>
     int Exec(std::string_view sql, const Args&... args) {
-        return ExecValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return ExecValues(sql, params);
     }
     // Runs several statements separated by semicolons, without parameters (schema scripts).
     void ExecScript(std::string_view sql);
 
     template <class... Args>
     Rows Query(std::string_view sql, const Args&... args) {
-        return QueryValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return QueryValues(sql, params);
     }
     // The first row, or nothing.
     template <class... Args>
     std::optional<Row> QueryRow(std::string_view sql, const Args&... args) {
-        return QueryRowValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return QueryRowValues(sql, params);
     }
     // The first field of the first row; NULL when there is no row.
     template <class... Args>
     Value Scalar(std::string_view sql, const Args&... args) {
-        return ScalarValues(sql, {Value(args)...});
+        const std::array<Value, sizeof...(Args)> params{Value(args)...};
+        return ScalarValues(sql, params);
     }
 
-    int ExecValues(std::string_view sql, const std::vector<Value>& params);
-    Rows QueryValues(std::string_view sql, const std::vector<Value>& params);
-    std::optional<Row> QueryRowValues(std::string_view sql, const std::vector<Value>& params);
-    Value ScalarValues(std::string_view sql, const std::vector<Value>& params);
+    // The parameters are bound in order; a std::vector<Value> converts to the span.
+    int ExecValues(std::string_view sql, std::span<const Value> params);
+    Rows QueryValues(std::string_view sql, std::span<const Value> params);
+    std::optional<Row> QueryRowValues(std::string_view sql, std::span<const Value> params);
+    Value ScalarValues(std::string_view sql, std::span<const Value> params);
 
     int64_t LastInsertRowId() const;
     // True while a transaction (savepoint) is open on this connection.
@@ -157,15 +164,25 @@ private:
     struct CachedStatement {
         sqlite3_stmt* stmt;
         std::list<std::string>::iterator lru;
+        // The names of the result columns, shared by every row the statement returns, and how often SQLite
+        // had prepared the statement afresh when they were read.
+        std::shared_ptr<const std::vector<std::string>> names;
+        int reprepared = 0;
     };
-    sqlite3_stmt* Prepare(std::string_view sql);
-    void Bind(sqlite3_stmt* stmt, const std::vector<Value>& params);
+    // Statements are found by their text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    CachedStatement& Prepare(std::string_view sql);
+    static const std::shared_ptr<const std::vector<std::string>>& ColumnNames(CachedStatement& cached);
+    void Bind(sqlite3_stmt* stmt, std::span<const Value> params);
     [[noreturn]] void Fail(int code);
     void FinalizeAll();
 
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::unordered_map<std::string, CachedStatement> cache_;
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
     std::list<std::string> lru_;
     int savepointCounter_ = 0;
 };

@@ -249,6 +249,7 @@ CREATE INDEX IF NOT EXISTS ixKingdomEncounter ON KingdomEncounter (KingdomKey, E
 CREATE INDEX IF NOT EXISTS ixLocationXY ON Location (X, Y);
 CREATE INDEX IF NOT EXISTS ixLocationZone ON Location (ZoneKey);
 CREATE INDEX IF NOT EXISTS ixLocationChanged ON Location (Changed);
+CREATE INDEX IF NOT EXISTS ixLocationKingdomZone ON Location (KingdomKey, ZoneKey);
 CREATE INDEX IF NOT EXISTS ixLocationNameXY ON LocationName (X, Y);
 CREATE INDEX IF NOT EXISTS ixZoneKingdom ON Zone (KingdomKey);
 CREATE INDEX IF NOT EXISTS ixInfluenceZone ON Influence (ZoneKey, KingdomKey);

@@ -5,6 +5,7 @@
 // phase, not only when its second order is done.
 #include "core/engine/character_orders.h"
 
+#include <optional>
 #include <string>
 
 #include "core/common/rounding.h"
@@ -44,10 +45,19 @@ struct CharacterRow {
     int32_t attachedTo = 0;
     int16_t order1 = 0;
     int16_t order2 = 0;
+    // The order slots and standing orders as stored, to tell whether refilling a slot would change it.
+    struct {
+        int64_t order1, condition1, order2, condition2;
+        int64_t standingOrder1, standingCondition1, standingOrder2, standingCondition2;
+    } stored{};
 };
 
 CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
-    auto row = e.db.QueryRow("SELECT * FROM Character WHERE CharacterKey = ?", characterKey);
+    auto row = e.db.QueryRow(
+        "SELECT KingdomKey, Type, RaceKey, X, Y, Mana, MoveMode, AttachedTo, Order1, Condition1, Order2, "
+        "Condition2, StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2 FROM Character WHERE "
+        "CharacterKey = ?",
+        characterKey);
     if (!row) ThrowFault(fault::kNoCurrentRecord);
     CharacterRow c;
     c.key = characterKey;
@@ -61,6 +71,9 @@ CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
     c.attachedTo = row->Int32("AttachedTo");
     c.order1 = static_cast<int16_t>(row->Int("Order1"));
     c.order2 = static_cast<int16_t>(row->Int("Order2"));
+    c.stored = {row->Int("Order1"),         row->Int("Condition1"),         row->Int("Order2"),
+                row->Int("Condition2"),     row->Int("StandingOrder1"),     row->Int("StandingCondition1"),
+                row->Int("StandingOrder2"), row->Int("StandingCondition2")};
     return c;
 }
 
@@ -286,11 +299,18 @@ bool Cast(Engine& e, CharacterRow& c, int16_t spellCode, int32_t condition) {
     return true;
 }
 
-}  // namespace
+// Orders whose only effect is on the character's movement mode, which the row read for them follows.
+bool OnlySetsMoveMode(int16_t order) {
+    return order == characterorder::kNone || order == characterorder::kSearch || order == characterorder::kHide;
+}
 
-void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_t condition, bool firstSlot) {
+// ActionCharacterOrder. When held has a row, it is the character's row as it stands and is not read again;
+// when the order leaves the row as held (see OnlySetsMoveMode), held is left with it for the next order.
+void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_t condition, bool firstSlot,
+                            std::optional<CharacterRow>& held) {
     e.Trap(kActionCharacterOrder, [&] {
-        CharacterRow c = ReadCharacter(e, characterKey);
+        CharacterRow c = held ? *held : ReadCharacter(e, characterKey);
+        held.reset();
 
         // A waiting character does not carry out its second order.
         if (!firstSlot && IsWaitOrder(c.order1)) return;
@@ -346,23 +366,55 @@ void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_
                 break;
         }
 
-        // Empty slots are refilled from the standing orders at every action phase.
-        if (!completed && c.order1 != characterorder::kNone) return;
-        if (firstSlot) {
-            e.db.Exec("UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ?", c.key);
+        // Empty slots are refilled from the standing orders at every action phase. Most characters have
+        // nothing queued, so only a row that changes is written; after an order that only set the movement
+        // mode the row read for it tells, otherwise the statement itself tests the row.
+        bool known = OnlySetsMoveMode(order);
+        if (!completed && c.order1 != characterorder::kNone) {
+            if (known) held = c;
             return;
         }
-        if (c.order1 == characterorder::kNone)
+        const auto& stored = c.stored;
+        if (firstSlot) {
+            if (!known || stored.order1 != 0 || stored.condition1 != 0) {
+                e.db.Exec(
+                    "UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ? AND (Order1 <> 0 OR "
+                    "Condition1 <> 0)",
+                    c.key);
+                c.order1 = 0;
+                c.stored.order1 = 0;
+                c.stored.condition1 = 0;
+            }
+            if (known) held = c;
+            return;
+        }
+        if (c.order1 == characterorder::kNone &&
+            (!known || stored.order1 != stored.standingOrder1 || stored.condition1 != stored.standingCondition1))
             e.db.Exec(
                 "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
-                "CharacterKey = ?",
+                "CharacterKey = ? AND (Order1 <> StandingOrder1 OR Condition1 <> StandingCondition1)",
                 c.key);
-        if (c.order2 == characterorder::kNone || completed)
+        if ((c.order2 == characterorder::kNone || completed) &&
+            (!known || stored.order2 != stored.standingOrder2 || stored.condition2 != stored.standingCondition2))
             e.db.Exec(
                 "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
-                "CharacterKey = ?",
+                "CharacterKey = ? AND (Order2 <> StandingOrder2 OR Condition2 <> StandingCondition2)",
                 c.key);
     });
+}
+
+}  // namespace
+
+void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_t condition, bool firstSlot) {
+    std::optional<CharacterRow> unread;
+    CarryOutCharacterOrder(e, characterKey, order, condition, firstSlot, unread);
+}
+
+void ActionCharacterOrders(Engine& e, int32_t characterKey, int16_t order1, int32_t condition1, int16_t order2,
+                           int32_t condition2) {
+    std::optional<CharacterRow> held;
+    CarryOutCharacterOrder(e, characterKey, order1, condition1, true, held);
+    CarryOutCharacterOrder(e, characterKey, order2, condition2, false, held);
 }
 
 }  // namespace skar

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/database/code_tables.h"
@@ -65,97 +67,230 @@ bool CoinFlip(Engine& e) {
     return e.Rnd() * 100 < 50;
 }
 
-bool HasOrder(const Row& troop, int16_t order) {
-    return troop.Int("Order1") == order || troop.Int("Order2") == order;
+// A character or unit as the detection passes see it, its fields as stored. Characters have a Type and a
+// Health, units a Jinx and a Number.
+struct Troop {
+    int64_t key = 0;
+    int64_t kingdom = 0;
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t type = 0;
+    int64_t health = 0;
+    bool jinx = false;
+    int64_t number = 0;
+    int64_t order1 = 0;
+    int64_t order2 = 0;
+    int64_t attachedTo = 0;
+};
+
+bool HasOrder(const Troop& troop, int64_t order) {
+    return troop.order1 == order || troop.order2 == order;
 }
 
-bool SeeksAsMage(const Row& character) {
-    return character.Int("Type") == charactertype::kMage && HasOrder(character, spell::kSeek);
+bool SeeksAsMage(const Troop& character) {
+    return character.type == charactertype::kMage && HasOrder(character, spell::kSeek);
 }
 
-ChanceRow CharacterChanceOnCharacter(const Row& observer) {
-    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnCharacter;
+ChanceRow CharacterChanceOnCharacter(const Troop& observer) {
+    if (observer.type == charactertype::kRanger) return kCharRangerOnCharacter;
     if (SeeksAsMage(observer)) return kSeekAnywhere;
     if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnCharacter;
     return kCharOtherOnCharacter;
 }
 
-ChanceRow CharacterChanceOnUnit(const Row& observer) {
-    if (observer.Int("Type") == charactertype::kRanger) return kCharRangerOnUnit;
+ChanceRow CharacterChanceOnUnit(const Troop& observer) {
+    if (observer.type == charactertype::kRanger) return kCharRangerOnUnit;
     if (SeeksAsMage(observer)) return kSeekAnywhere;
     if (HasOrder(observer, characterorder::kSearch)) return kCharSearchOnUnit;
     return kCharOtherOnUnit;
 }
 
+int DistanceTo(const Troop& observer, int targetX, int targetY) {
+    return Distance(static_cast<int>(observer.x), static_cast<int>(observer.y), targetX, targetY);
+}
+
+// Every character and every unit as they stand at the end of the step, each list in key order. Nothing
+// moves, changes orders or dies while detection runs, so one look at the two tables gives every pass its
+// targets, its observers and the carriers.
+struct Troops {
+    std::vector<Troop> characters;
+    std::vector<Troop> units;
+};
+
+Troops ReadTroops(Engine& e) {
+    Troops troops;
+    for (const auto& c : e.db.Query("SELECT CharacterKey, KingdomKey, X, Y, Type, Health, Order1, Order2, "
+                                    "AttachedTo FROM Character ORDER BY CharacterKey")) {
+        Troop t;
+        t.key = c.Int("CharacterKey");
+        t.kingdom = c.Int("KingdomKey");
+        t.x = c.Int("X");
+        t.y = c.Int("Y");
+        t.type = c.Int("Type");
+        t.health = c.Int("Health");
+        t.order1 = c.Int("Order1");
+        t.order2 = c.Int("Order2");
+        t.attachedTo = c.Int("AttachedTo");
+        troops.characters.push_back(t);
+    }
+    for (const auto& u : e.db.Query("SELECT UnitKey, KingdomKey, X, Y, Jinx, Number, Order1, Order2, AttachedTo "
+                                    "FROM Unit ORDER BY UnitKey")) {
+        Troop t;
+        t.key = u.Int("UnitKey");
+        t.kingdom = u.Int("KingdomKey");
+        t.x = u.Int("X");
+        t.y = u.Int("Y");
+        t.jinx = u.Bool("Jinx");
+        t.number = u.Int("Number");
+        t.order1 = u.Int("Order1");
+        t.order2 = u.Int("Order2");
+        t.attachedTo = u.Int("AttachedTo");
+        troops.units.push_back(t);
+    }
+    return troops;
+}
+
+// Observers sorted by place, so that the troops in a square around a target are found without asking the
+// database for every target: one run of troops per hex of the map, and a list of any that stand off it.
+class TroopsByPlace {
+public:
+    TroopsByPlace(std::vector<const Troop*> troops, int maxX, int maxY)
+        : width_(std::max(maxX + 1, 0)), height_(std::max(maxY + 1, 0)) {
+        std::sort(troops.begin(), troops.end(), [](const Troop* a, const Troop* b) {
+            return std::tie(a->x, a->y, a->key) < std::tie(b->x, b->y, b->key);
+        });
+        start_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) + 1, 0);
+        for (const Troop* t : troops) {
+            if (OnMap(t->x, t->y)) {
+                ++start_[Cell(t->x, t->y) + 1];
+                onMap_.push_back(t);
+            } else {
+                offMap_.push_back(t);
+            }
+        }
+        for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    }
+
+    // The troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both axes that pass
+    // `keep`, in ascending kingdom key and, within a kingdom, ascending troop key.
+    template <class Keep>
+    std::vector<const Troop*> Around(int64_t kingdom, int x, int y, int reach, Keep keep) const {
+        std::vector<const Troop*> found;
+        auto take = [&](const Troop* t) {
+            if (t->kingdom != kingdom && keep(*t)) found.push_back(t);
+        };
+        int firstRow = std::max(y - reach, 0);
+        int lastRow = std::min(y + reach, height_ - 1);
+        for (int column = std::max(x - reach, 0); column <= std::min(x + reach, width_ - 1); ++column) {
+            if (firstRow > lastRow) break;
+            for (size_t i = start_[Cell(column, firstRow)]; i < start_[Cell(column, lastRow) + 1]; ++i)
+                take(onMap_[i]);
+        }
+        for (const Troop* t : offMap_)
+            if (t->x >= x - reach && t->x <= x + reach && t->y >= y - reach && t->y <= y + reach) take(t);
+        std::sort(found.begin(), found.end(), [](const Troop* a, const Troop* b) {
+            return std::tie(a->kingdom, a->key) < std::tie(b->kingdom, b->key);
+        });
+        return found;
+    }
+
+private:
+    bool OnMap(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    size_t Cell(int64_t x, int64_t y) const {
+        return static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y);
+    }
+
+    int width_;
+    int height_;
+    std::vector<size_t> start_;  // where each hex's run begins in onMap_, by column then row
+    std::vector<const Troop*> onMap_;
+    std::vector<const Troop*> offMap_;
+};
+
+// The observers of the step: living characters and every unit.
+struct Lookouts {
+    TroopsByPlace characters;
+    TroopsByPlace units;
+};
+
+Lookouts PlaceLookouts(const Engine& e, const Troops& troops) {
+    std::vector<const Troop*> living;
+    for (const Troop& c : troops.characters)
+        if (c.health <= e.MaxWounds) living.push_back(&c);
+    std::vector<const Troop*> units;
+    for (const Troop& u : troops.units) units.push_back(&u);
+    return Lookouts{TroopsByPlace(std::move(living), e.m_oMap.MaxX(), e.m_oMap.MaxY()),
+                    TroopsByPlace(std::move(units), e.m_oMap.MaxX(), e.m_oMap.MaxY())};
+}
+
+bool Anyone(const Troop&) { return true; }
+bool WithTroops(const Troop& unit) { return unit.number > 0; }
+
 // The observers of one kingdom around one target: characters and units, each in key order.
 struct Observers {
-    std::vector<const Row*> characters;
-    std::vector<const Row*> units;
+    std::vector<const Troop*> characters;
+    std::vector<const Troop*> units;
 };
 
 // Groups the observers around a target by kingdom, in ascending kingdom key; only kingdoms of the
 // Kingdom table look.
-std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms, const Rows& characters,
-                                            const Rows& units) {
+std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms,
+                                            const std::vector<const Troop*>& characters,
+                                            const std::vector<const Troop*>& units) {
     std::map<int32_t, Observers> groups;
     auto known = [&](int32_t k) { return std::binary_search(kingdoms.begin(), kingdoms.end(), k); };
-    for (const auto& c : characters)
-        if (known(c.Int32("KingdomKey"))) groups[c.Int32("KingdomKey")].characters.push_back(&c);
-    for (const auto& u : units)
-        if (known(u.Int32("KingdomKey"))) groups[u.Int32("KingdomKey")].units.push_back(&u);
+    for (const Troop* c : characters) {
+        auto k = static_cast<int32_t>(c->kingdom);
+        if (known(k)) groups[k].characters.push_back(c);
+    }
+    for (const Troop* u : units) {
+        auto k = static_cast<int32_t>(u->kingdom);
+        if (known(k)) groups[k].units.push_back(u);
+    }
     return groups;
 }
 
 // Living characters of other kingdoms within 6 hexes of (x, y) on both axes.
-Rows ObserverCharacters(Engine& e, int32_t targetKingdom, int x, int y) {
-    return e.db.Query(
-        "SELECT CharacterKey, KingdomKey, X, Y, Type, Order1, Order2 FROM Character WHERE KingdomKey <> ? "
-        "AND X > ? AND X < ? AND Y > ? AND Y < ? AND Health <= ? ORDER BY KingdomKey, CharacterKey",
-        targetKingdom, x - 7, x + 7, y - 7, y + 7, e.MaxWounds);
+std::vector<const Troop*> ObserverCharacters(const Lookouts& lookouts, int32_t targetKingdom, int x, int y) {
+    return lookouts.characters.Around(targetKingdom, x, y, 6, Anyone);
 }
 
 // Foreign characters that are neither Rangers nor hiding nor carried.
-void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
-    Rows targets = e.db.Query(
-        "SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE Type <> ? AND Order1 <> ? AND Order2 <> "
-        "? AND AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
-        charactertype::kRanger, characterorder::kHide, characterorder::kHide, e.MaxWounds);
-    for (const auto& target : targets) {
+void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops,
+                     const Lookouts& lookouts) {
+    for (const Troop& target : troops.characters) {
+        if (target.type == charactertype::kRanger || target.order1 == characterorder::kHide ||
+            target.order2 == characterorder::kHide || target.attachedTo != 0 || target.health > e.MaxWounds)
+            continue;
         e.Trap("DetectionPhase", [&] {
-            int32_t key = target.Int32("CharacterKey");
-            int32_t owner = target.Int32("KingdomKey");
-            int tx = static_cast<int>(target.Int("X"));
-            int ty = static_cast<int>(target.Int("Y"));
-            Rows characters = ObserverCharacters(e, owner, tx, ty);
-            Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
-                "X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY KingdomKey, UnitKey",
-                owner, tx - 3, tx + 3, ty - 3, ty + 3);
+            auto key = static_cast<int32_t>(target.key);
+            auto owner = static_cast<int32_t>(target.kingdom);
+            int tx = static_cast<int>(target.x);
+            int ty = static_cast<int>(target.y);
+            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            // Units within 2 hexes.
+            auto units = lookouts.units.Around(owner, tx, ty, 2, Anyone);
             for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
                 // Named copies, not structured bindings: lambdas below use them.
                 const auto& kingdom = group.first;
                 const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
-                    for (const Row* c : observers.characters) {
-                        int d =
-                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
-                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), d))) {
+                    for (const Troop* c : observers.characters) {
+                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), DistanceTo(*c, tx, ty)))) {
                             seen = true;
                             break;
                         }
                     }
                     if (!seen) {
-                        for (const Row* u : observers.units) {
-                            bool jinxed = u->Bool("Jinx");
+                        for (const Troop* u : observers.units) {
+                            bool jinxed = u->jinx;
                             bool looks = CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
                             if (jinxed && !looks) continue;
-                            int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")), tx,
-                                             ty);
                             ChanceRow chances = HasOrder(*u, unitorder::kSearch)
                                                     ? ChanceRow(kUnitSearchOnCharacter)
                                                     : ChanceRow(kUnitOtherOnCharacter);
-                            if (!Detects(e, ChanceAt(chances, d))) continue;
+                            if (!Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)))) continue;
                             if (jinxed && !CoinFlip(e)) continue;
                             seen = true;
                             break;
@@ -171,47 +306,40 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms) {
 }
 
 // Foreign units with troops that are neither hiding nor carried.
-void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
-    Rows targets = e.db.Query(
-        "SELECT UnitKey, Jinx, X, Y, KingdomKey FROM Unit WHERE Order1 <> ? AND Order2 <> ? AND Number > 0 "
-        "AND AttachedTo = 0 ORDER BY UnitKey",
-        unitorder::kHide, unitorder::kHide);
-    for (const auto& target : targets) {
+void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops, const Lookouts& lookouts) {
+    for (const Troop& target : troops.units) {
+        if (target.order1 == unitorder::kHide || target.order2 == unitorder::kHide || target.number <= 0 ||
+            target.attachedTo != 0)
+            continue;
         e.Trap("DetectionPhase", [&] {
-            int32_t key = target.Int32("UnitKey");
-            int32_t owner = target.Int32("KingdomKey");
-            bool targetJinxed = target.Bool("Jinx");
-            int tx = static_cast<int>(target.Int("X"));
-            int ty = static_cast<int>(target.Int("Y"));
-            Rows characters = ObserverCharacters(e, owner, tx, ty);
-            Rows units = e.db.Query(
-                "SELECT UnitKey, KingdomKey, X, Y, Jinx, Order1, Order2 FROM Unit WHERE KingdomKey <> ? AND "
-                "X > ? AND X < ? AND Y > ? AND Y < ? AND Number > 0 ORDER BY KingdomKey, UnitKey",
-                owner, tx - 4, tx + 4, ty - 4, ty + 4);
+            auto key = static_cast<int32_t>(target.key);
+            auto owner = static_cast<int32_t>(target.kingdom);
+            bool targetJinxed = target.jinx;
+            int tx = static_cast<int>(target.x);
+            int ty = static_cast<int>(target.y);
+            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            // Units with troops within 3 hexes.
+            auto units = lookouts.units.Around(owner, tx, ty, 3, WithTroops);
             for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
                 // Named copies, not structured bindings: lambdas below use them.
                 const auto& kingdom = group.first;
                 const auto& observers = group.second;
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
-                    for (const Row* c : observers.characters) {
-                        int d =
-                            Distance(static_cast<int>(c->Int("X")), static_cast<int>(c->Int("Y")), tx, ty);
-                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), d));
+                    for (const Troop* c : observers.characters) {
+                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), DistanceTo(*c, tx, ty)));
                         // A jinxed unit gives itself away to every observer that missed it.
                         if (!seen && targetJinxed) seen = CoinFlip(e);
                         if (seen) break;
                     }
                     if (!seen) {
-                        for (const Row* u : observers.units) {
-                            bool looks = !u->Bool("Jinx") || CoinFlip(e);
+                        for (const Troop* u : observers.units) {
+                            bool looks = !u->jinx || CoinFlip(e);
                             if (looks) {
-                                int d = Distance(static_cast<int>(u->Int("X")), static_cast<int>(u->Int("Y")),
-                                                 tx, ty);
                                 ChanceRow chances = HasOrder(*u, unitorder::kSearch)
                                                         ? ChanceRow(kUnitSearchOnUnit)
                                                         : ChanceRow(kUnitOtherOnUnit);
-                                seen = Detects(e, ChanceAt(chances, d));
+                                seen = Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)));
                             }
                             if (!seen && targetJinxed) seen = CoinFlip(e);
                             if (seen) break;
@@ -233,18 +361,21 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms) {
     }
 }
 
-// A troop riding with a foreign unit always knows where that unit is.
-void SightCarriers(Engine& e) {
-    for (const char* sql :
-         {"SELECT c.KingdomKey, c.AttachedTo, u.X, u.Y FROM Character c JOIN Unit u ON u.UnitKey = "
-          "c.AttachedTo WHERE c.AttachedTo <> 0 AND u.KingdomKey <> c.KingdomKey ORDER BY c.CharacterKey",
-          "SELECT p.KingdomKey, p.AttachedTo, u.X, u.Y FROM Unit p JOIN Unit u ON u.UnitKey = p.AttachedTo "
-          "WHERE p.AttachedTo <> 0 AND u.KingdomKey <> p.KingdomKey ORDER BY p.UnitKey"}) {
-        Rows passengers;
-        e.Trap("DetectionPhase", [&] { passengers = e.db.Query(sql); });
-        for (const auto& p : passengers) {
-            RecordSighting(e, target::kUnit, p.Int32("AttachedTo"), p.Int32("KingdomKey"),
-                           static_cast<int16_t>(p.Int("X")), static_cast<int16_t>(p.Int("Y")));
+// A troop riding with a foreign unit always knows where that unit is: characters first, then units, each
+// in key order.
+void SightCarriers(Engine& e, const Troops& troops) {
+    auto carrier = [&](int64_t key) -> const Troop* {
+        auto it = std::lower_bound(troops.units.begin(), troops.units.end(), key,
+                                   [](const Troop& u, int64_t k) { return u.key < k; });
+        return it != troops.units.end() && it->key == key ? &*it : nullptr;
+    };
+    for (const auto* passengers : {&troops.characters, &troops.units}) {
+        for (const Troop& p : *passengers) {
+            if (p.attachedTo == 0) continue;
+            const Troop* u = carrier(p.attachedTo);
+            if (u == nullptr || u->kingdom == p.kingdom) continue;
+            RecordSighting(e, target::kUnit, static_cast<int32_t>(p.attachedTo), static_cast<int32_t>(p.kingdom),
+                           static_cast<int16_t>(u->x), static_cast<int16_t>(u->y));
         }
     }
 }
@@ -257,8 +388,8 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
         // The time of the week in nine parts, 0 (Monday morning) to 8 (the weekend's end).
         auto step = static_cast<int16_t>(std::trunc(e.CurrentStep() / 2.5));
         auto row = e.db.QueryRow(
-            "SELECT SightingKey, X, Y, LastX, LastY FROM Sighting WHERE KingdomKey = ? AND TargetKey = ? AND "
-            "TargetType = ? ORDER BY SightingKey",
+            "SELECT SightingKey, X, Y, LastX, LastY, TurnNumber, Step FROM Sighting WHERE KingdomKey = ? AND "
+            "TargetKey = ? AND TargetType = ? ORDER BY SightingKey",
             kingdomKey, targetKey, targetType);
         if (!row) {
             int32_t sightingKey = NextKey(e.db, keytype::kSighting);
@@ -268,6 +399,10 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
                 sightingKey, kingdomKey, targetType, targetKey, x, y, e.CurrentTurn, step);
             return;
         }
+        // Seen again on the same hex at the same time of the week: the row already says so.
+        if (row->Int("X") == x && row->Int("Y") == y && row->Int("TurnNumber") == e.CurrentTurn &&
+            row->Int("Step") == step)
+            return;
         int64_t lastX = row->Int("LastX");
         int64_t lastY = row->Int("LastY");
         // The previous place is kept only when the target has moved; seen again on the same hex, only the
@@ -290,9 +425,13 @@ void DetectionPhase(Engine& e) {
         for (const auto& k : e.db.Query("SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey"))
             kingdoms.push_back(k.Int32("KingdomKey"));
     });
-    e.Trap("DetectionPhase", [&] { SightCharacters(e, kingdoms); });
-    e.Trap("DetectionPhase", [&] { SightUnits(e, kingdoms); });
-    e.Trap("DetectionPhase", [&] { SightCarriers(e); });
+    e.Trap("DetectionPhase", [&] {
+        Troops troops = ReadTroops(e);
+        Lookouts lookouts = PlaceLookouts(e, troops);
+        e.Trap("DetectionPhase", [&] { SightCharacters(e, kingdoms, troops, lookouts); });
+        e.Trap("DetectionPhase", [&] { SightUnits(e, kingdoms, troops, lookouts); });
+        e.Trap("DetectionPhase", [&] { SightCarriers(e, troops); });
+    });
 }
 
 void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {

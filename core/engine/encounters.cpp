@@ -3,9 +3,14 @@
 // character faces the hostile troops on its hex and may be wounded or drawn into duels.
 #include "core/engine/encounters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/common/rounding.h"
 #include "core/database/code_tables.h"
@@ -22,7 +27,7 @@ bool Hostile(int16_t reaction) {
     return reaction >= reaction::kEnemies;
 }
 
-// One side of a meeting of two units, read from the pair query under its prefix ("a" or "b").
+// One free unit with men, as a meeting reads it.
 struct Side {
     int32_t kingdom;
     int64_t posture;
@@ -31,10 +36,9 @@ struct Side {
     int64_t movement;
 };
 
-Side ReadSide(const Row& pair, const std::string& prefix) {
-    return Side{pair.Int32(prefix + "KingdomKey"), pair.Int(prefix + "Order"),
-                static_cast<int16_t>(pair.Int(prefix + "TroopType")), pair.Bool(prefix + "Fly"),
-                pair.Int(prefix + "Movement")};
+Side ReadSide(const Row& unit) {
+    return Side{unit.Int32("KingdomKey"), unit.Int("Order"), static_cast<int16_t>(unit.Int("TroopType")),
+                unit.Bool("Fly"), unit.Int("Movement")};
 }
 
 // Whether unit a starts a fight with unit b on their hex.
@@ -73,87 +77,100 @@ int Strike(Engine& e, bool upperHand) {
     return static_cast<int>(std::trunc(e.Rnd() * 2 + (upperHand ? 1 : 0)));
 }
 
-}  // namespace
+// What a character meeting the troops on its hex looks at, read once: every character, and how many units
+// of each kingdom stand on each hex. Facing hostiles changes nothing but characters' wounds, which are
+// written through SetHealth so that the view follows the table; units do not move meanwhile.
+class Hexmates {
+public:
+    struct Character {
+        int64_t key, x, y, type, health, kingdom;
+        bool free;
+        std::string name;
+    };
 
-void EncounterPhase(Engine& e) {
-    e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE"); });
-
-    if (EndOfDay(e)) {
-        Rows characters;
-        e.Trap("EncounterPhase", [&] {
-            characters = e.db.Query(
-                "SELECT CharacterKey FROM Character WHERE AttachedTo = 0 AND Health <= ? ORDER BY "
-                "CharacterKey",
-                e.MaxWounds);
-        });
-        for (const auto& c : characters)
-            CheckForHostiles(e, c.Int32("CharacterKey"));
+    // units: every unit's X, Y and KingdomKey.
+    Hexmates(Engine& e, const Rows& units) {
+        for (const auto& c : e.db.Query("SELECT CharacterKey, X, Y, Type, Health, KingdomKey, AttachedTo, Name FROM "
+                                        "Character ORDER BY CharacterKey")) {
+            characters_.push_back({c.Int("CharacterKey"), c.Int("X"), c.Int("Y"), c.Int("Type"), c.Int("Health"),
+                                   c.Int("KingdomKey"), c.Int("AttachedTo") == 0, c.Text("Name")});
+        }
+        for (size_t i = 0; i < characters_.size(); ++i)
+            byHex_[{characters_[i].x, characters_[i].y}].push_back(i);
+        for (const auto& u : units) {
+            auto& counts = units_[{u.Int("X"), u.Int("Y")}];
+            int64_t kingdom = u.Int("KingdomKey");
+            auto same = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kingdom; });
+            if (same == counts.end())
+                counts.push_back({kingdom, 1});
+            else
+                ++same->second;
+        }
     }
 
-    // Every pair of free units with troops from different kingdoms on one hex, once from each side.
-    Rows pairs;
-    e.Trap("EncounterPhase", [&] {
-        pairs = e.db.Query(
-            "SELECT a.UnitKey AS aUnitKey, a.KingdomKey AS aKingdomKey, a.[Order] AS aOrder, a.TroopType AS "
-            "aTroopType, a.Fly AS aFly, a.Movement AS aMovement, b.UnitKey AS bUnitKey, b.KingdomKey AS "
-            "bKingdomKey, b.[Order] AS bOrder, b.TroopType AS bTroopType, b.Fly AS bFly, b.Movement AS "
-            "bMovement FROM Unit a JOIN Unit b ON b.X = a.X AND b.Y = a.Y AND b.KingdomKey <> a.KingdomKey "
-            "AND b.Number > 0 AND b.AttachedTo = 0 WHERE a.Number > 0 AND a.AttachedTo = 0 ORDER BY "
-            "a.UnitKey, b.UnitKey");
-    });
-    std::set<int64_t> blocked;
-    for (const auto& pair : pairs) {
-        e.Trap("EncounterPhase", [&] {
-            Side a = ReadSide(pair, "a");
-            Side b = ReadSide(pair, "b");
-            if (Engages(e, a, b) || Engages(e, b, a)) {
-                blocked.insert(pair.Int("aUnitKey"));
-                blocked.insert(pair.Int("bUnitKey"));
-            }
-        });
+    Character* Find(int64_t key) {
+        auto it = std::lower_bound(characters_.begin(), characters_.end(), key,
+                                   [](const Character& c, int64_t k) { return c.key < k; });
+        return it != characters_.end() && it->key == key ? &*it : nullptr;
     }
-    for (int64_t key : blocked)
-        e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", key); });
 
-    // What a blocked unit carries is held with it.
-    Rows blockedUnits;
-    e.Trap("EncounterPhase", [&] {
-        blockedUnits = e.db.Query("SELECT UnitKey FROM Unit WHERE Blocked = TRUE ORDER BY UnitKey");
-    });
-    for (const auto& u : blockedUnits)
-        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, u.Int32("UnitKey")); });
-}
+    // Every unit on (x, y), counted by kingdom.
+    const std::vector<std::pair<int64_t, int64_t>>& UnitsOn(int64_t x, int64_t y) const {
+        static const std::vector<std::pair<int64_t, int64_t>> kNone;
+        auto it = units_.find({x, y});
+        return it == units_.end() ? kNone : it->second;
+    }
 
-void CheckForHostiles(Engine& e, int32_t characterKey) {
+    // The free characters on (x, y) of kingdoms other than `kingdom` with at most maxWounds wounds, as
+    // they stand now, in key order.
+    std::vector<Character> Others(int64_t x, int64_t y, int64_t kingdom, int64_t maxWounds) const {
+        std::vector<Character> others;
+        auto here = byHex_.find({x, y});
+        if (here == byHex_.end()) return others;
+        for (size_t i : here->second) {
+            const Character& c = characters_[i];
+            if (c.free && c.health <= maxWounds && c.kingdom != kingdom) others.push_back(c);
+        }
+        return others;
+    }
+
+    void SetHealth(Engine& e, int64_t key, int64_t health) {
+        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
+        if (Character* c = Find(key)) c->health = health;
+    }
+
+private:
+    std::vector<Character> characters_;                                      // in key order
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> byHex_;       // indexes into characters_
+    std::map<std::pair<int64_t, int64_t>, std::vector<std::pair<int64_t, int64_t>>> units_;
+};
+
+// CheckForHostiles, with what it reads taken from the view.
+void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
     e.Trap("CheckForHostiles", [&] {
-        auto character = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey FROM Character WHERE CharacterKey = ?",
-            characterKey);
+        const Hexmates::Character* character = hexmates.Find(characterKey);
         if (!character) return;
-        int64_t x = character->Int("X");
-        int64_t y = character->Int("Y");
-        int32_t kingdom = character->Int32("KingdomKey");
+        int64_t x = character->x;
+        int64_t y = character->y;
+        auto kingdom = static_cast<int32_t>(character->kingdom);
 
         // Every unit on the hex counts, the character's own, empty and carried ones included.
         int64_t hostiles = 0;
         int64_t friends = 0;
-        for (const auto& u : e.db.Query(
-                 "SELECT KingdomKey, COUNT(*) AS Units FROM Unit WHERE X = ? AND Y = ? GROUP BY KingdomKey "
-                 "ORDER BY KingdomKey",
-                 x, y)) {
-            int16_t s = e.m_oEncounter.EncounterReaction(u.Int32("KingdomKey"), kingdom);
-            if (s > reaction::kNeutral) hostiles += u.Int("Units");
-            if (s < reaction::kNeutral) friends += u.Int("Units");
+        for (const auto& [unitKingdom, units] : hexmates.UnitsOn(x, y)) {
+            int16_t s = e.m_oEncounter.EncounterReaction(static_cast<int32_t>(unitKingdom), kingdom);
+            if (s > reaction::kNeutral) hostiles += units;
+            if (s < reaction::kNeutral) friends += units;
         }
 
         // Friendly troops around make the enemy far less likely to corner the character; a Ranger slips
         // away four times as often.
         double danger = static_cast<double>(friends > 0 ? hostiles : 4 * hostiles);
-        if (character->Int("Type") == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
+        if (character->type == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
         double r = e.Rnd();
         if (danger > r * 100) {
-            int64_t health = character->Int("Health") + 1;
-            e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, characterKey);
+            int64_t health = character->health + 1;
+            hexmates.SetHealth(e, characterKey, health);
             if (health > e.MaxWounds)
                 WriteReport(
                     e, troop::kCharacter, characterKey,
@@ -170,34 +187,29 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
         // A character among friendly units fights no duels.
         if (friends > 0) return;
 
-        auto c = e.db.QueryRow(
-            "SELECT CharacterKey, X, Y, Type, Health, KingdomKey, Name FROM Character WHERE CharacterKey = ? "
-            "AND Health <= ?",
-            characterKey, e.MaxWounds);
-        if (!c) return;
-        int16_t cx = static_cast<int16_t>(c->Int("X"));
-        int16_t cy = static_cast<int16_t>(c->Int("Y"));
-        std::string cName = c->Text("Name");
-        int64_t cHealth = c->Int("Health");
+        // Still alive?
+        const Hexmates::Character* c = hexmates.Find(characterKey);
+        if (!c || c->health > e.MaxWounds) return;
+        auto cx = static_cast<int16_t>(c->x);
+        auto cy = static_cast<int16_t>(c->y);
+        const int64_t cType = c->type;
+        const std::string cName = c->name;
+        int64_t cHealth = c->health;
 
-        Rows others = e.db.Query(
-            "SELECT CharacterKey, KingdomKey, Type, Health, Name FROM Character WHERE X = ? AND Y = ? AND "
-            "AttachedTo = 0 AND Health <= ? AND KingdomKey <> ? ORDER BY CharacterKey",
-            cx, cy, e.MaxWounds, kingdom);
-        for (const auto& o : others) {
+        for (const auto& o : hexmates.Others(cx, cy, kingdom, e.MaxWounds)) {
             e.Trap("CheckForHostiles", [&] {
-                int32_t oKey = o.Int32("CharacterKey");
-                int32_t oKingdom = o.Int32("KingdomKey");
-                std::string oName = o.Text("Name");
+                auto oKey = static_cast<int32_t>(o.key);
+                auto oKingdom = static_cast<int32_t>(o.kingdom);
+                const std::string& oName = o.name;
                 bool duel = Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
                             (hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
                 if (duel) {
-                    bool upperHand = e.Rnd() * 100 < UpperHandChance(c->Int("Type"), o.Int("Type"));
+                    bool upperHand = e.Rnd() * 100 < UpperHandChance(cType, o.type);
 
                     int k = Strike(e, upperHand);
                     if (k > 0) {
-                        int64_t oHealth = o.Int("Health") + k;
-                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", oHealth, oKey);
+                        int64_t oHealth = o.health + k;
+                        hexmates.SetHealth(e, oKey, oHealth);
                         if (oHealth > e.MaxWounds) {
                             WriteReport(e, troop::kCharacter, oKey,
                                         "I encountered " + cName +
@@ -219,8 +231,7 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
                     k = Strike(e, !upperHand);
                     if (k > 0) {
                         cHealth += k;
-                        e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", cHealth,
-                                  characterKey);
+                        hexmates.SetHealth(e, characterKey, cHealth);
                         if (cHealth > e.MaxWounds) {
                             WriteReport(e, troop::kCharacter, characterKey,
                                         "The enemy has dealt me a mortal blow.");
@@ -239,6 +250,96 @@ void CheckForHostiles(Engine& e, int32_t characterKey) {
             });
         }
     });
+}
+
+}  // namespace
+
+void EncounterPhase(Engine& e) {
+    // Every unit starts the step free; only the units still blocked need writing.
+    bool unblocked =
+        e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
+
+    // The units, read once: nothing in this phase moves a unit or changes its men.
+    Rows units;
+    e.Trap("EncounterPhase", [&] {
+        units = e.db.Query(
+            "SELECT UnitKey, X, Y, KingdomKey, [Order], TroopType, Fly, Movement, Number, AttachedTo FROM Unit "
+            "ORDER BY UnitKey");
+    });
+
+    if (EndOfDay(e)) {
+        Rows characters;
+        e.Trap("EncounterPhase", [&] {
+            characters = e.db.Query(
+                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+                e.MaxWounds);
+        });
+        // Every character faces its hex with the same view of the characters and units around.
+        std::optional<Hexmates> hexmates;
+        e.Trap("EncounterPhase", [&] { hexmates.emplace(e, units); });
+        for (const auto& c : characters)
+            if (hexmates) FaceHostiles(e, *hexmates, c.Int32("CharacterKey"));
+    }
+
+    // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
+    // test has no draws and writes nothing, so the pairs are taken hex by hex.
+    struct Meeter {
+        int64_t key, x, y, kingdom;
+        Side side;
+    };
+    std::vector<Meeter> meeters;
+    e.Trap("EncounterPhase", [&] {
+        for (const auto& u : units)
+            if (u.Int("Number") > 0 && u.Int("AttachedTo") == 0)
+                meeters.push_back({u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
+    });
+    std::stable_sort(meeters.begin(), meeters.end(),
+                     [](const Meeter& a, const Meeter& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    std::set<int64_t> blocked;
+    auto meet = [&](const Meeter& a, const Meeter& b) {
+        e.Trap("EncounterPhase", [&] {
+            if (Engages(e, a.side, b.side) || Engages(e, b.side, a.side)) {
+                blocked.insert(a.key);
+                blocked.insert(b.key);
+            }
+        });
+    };
+    for (size_t hex = 0; hex < meeters.size();) {
+        size_t end = hex + 1;
+        while (end < meeters.size() && meeters[end].x == meeters[hex].x && meeters[end].y == meeters[hex].y) ++end;
+        for (size_t i = hex; i < end; ++i) {
+            for (size_t j = i + 1; j < end; ++j) {
+                if (meeters[i].kingdom == meeters[j].kingdom) continue;
+                meet(meeters[i], meeters[j]);
+                meet(meeters[j], meeters[i]);
+            }
+        }
+        hex = end;
+    }
+    // The units now blocked, in key order: those just marked, once every unit was freed.
+    std::vector<int64_t> marked;
+    for (int64_t key : blocked) {
+        e.Trap("EncounterPhase", [&] {
+            if (e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", key) > 0) marked.push_back(key);
+        });
+    }
+
+    // What a blocked unit carries is held with it.
+    if (!unblocked) {
+        marked.clear();
+        e.Trap("EncounterPhase", [&] {
+            for (const auto& u : e.db.Query("SELECT UnitKey FROM Unit WHERE Blocked = TRUE ORDER BY UnitKey"))
+                marked.push_back(u.Int("UnitKey"));
+        });
+    }
+    for (int64_t key : marked)
+        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, static_cast<int32_t>(key)); });
+}
+
+void CheckForHostiles(Engine& e, int32_t characterKey) {
+    std::optional<Hexmates> hexmates;
+    e.Trap("CheckForHostiles", [&] { hexmates.emplace(e, e.db.Query("SELECT X, Y, KingdomKey FROM Unit")); });
+    if (hexmates) FaceHostiles(e, *hexmates, characterKey);
 }
 
 bool hexHostile(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,12 +53,34 @@ public:
     // A fresh uniform draw on [0, 1) from the turn's one generator.
     double Rnd() { return random.Next(); }
 
+    // Whether m_oMap holds, for every hex, exactly the Terrain, KingdomKey and ZoneKey of the hex's one
+    // Location row, with no row off the grid, so that a single hex's fields may be read from the map.
+    // Checked against the table once, when first asked; every change of these fields during the turn is
+    // made to both (SetHexKingdom, or the map's setters for values of its own types).
+    bool MapMirrorsLocation();
+    // Keeps m_oMap in step after the KingdomKey of the hex's Location row was set.
+    void SetHexKingdom(int64_t x, int64_t y, int64_t kingdom);
+
     // Runs work; a failure is logged under procName and the caller goes on.
     template <class Work>
     bool Trap(std::string_view procName, Work&& work) {
         return skar::Trap(log, procName, std::forward<Work>(work));
     }
+
+private:
+    std::optional<bool> mapMirrorsLocation_;
 };
+
+// The fields of a hex's Location row that the phases look at for many hexes every step.
+struct HexFields {
+    int64_t terrain = 0;
+    int64_t kingdom = 0;
+    int64_t zone = 0;
+};
+
+// The Terrain, KingdomKey and ZoneKey of the Location row at (x, y), or nothing when the hex has no row:
+// from m_oMap when it mirrors the table, else from the table.
+std::optional<HexFields> LocationAt(Engine& e, int64_t x, int64_t y);
 
 // Adjudicates the next turn. False when the game has no turn record or the administrator declined to go
 // on without every player's orders (nothing is changed then); true otherwise, also when errors were logged.

@@ -306,9 +306,11 @@ void Coup(Engine& e, const Row& zone) {
                 break;
             }
         }
-        if (!held)
+        if (!held) {
             e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", taker,
                       hex.Int("X"), hex.Int("Y"));
+            e.SetHexKingdom(hex.Int("X"), hex.Int("Y"), taker);
+        }
     }
 }
 
@@ -321,8 +323,10 @@ void Consolidate(Engine& e, const Row& zone) {
     double p = (zone.Dbl("InfluenceOwner") - zone.Dbl("InfluenceChallenger") - 50) + 2 * government;
     if (!(p > e.Rnd() * 100)) return;
 
+    // "+Changed" keeps SQLite from looking the hexes up by the Changed flag, which nearly all share, instead
+    // of by zone.
     Rows hexes = e.db.Query(
-        "SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND Changed = FALSE "
+        "SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND +Changed = FALSE "
         "ORDER BY Y, X",
         zone.Int("ZoneKey"), ruler);
     for (const auto& hex : hexes) {
@@ -336,6 +340,7 @@ void Consolidate(Engine& e, const Row& zone) {
             continue;
         e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler,
                   hex.Int("X"), hex.Int("Y"));
+        e.SetHexKingdom(hex.Int("X"), hex.Int("Y"), ruler);
     }
 }
 

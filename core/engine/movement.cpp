@@ -112,16 +112,21 @@ int16_t EntryCost(const Engine& e, const TroopKind& kind, const Row& troop, int1
 }
 
 // On arrival the troop takes up the orders planned at the waypoint, slot by slot; an empty slot falls
-// back to the troop's standing order.
+// back to the troop's standing order. The troop's orders as the phase's list read them are still its own
+// (only its arrival changes them), so a troop that already holds these orders is not written.
 void AdoptWaypointOrders(Engine& e, const TroopKind& kind, const Row& troop, const Row& waypoint) {
     bool planned1 = waypoint.Int("Order1") != 0;
     bool planned2 = waypoint.Int("Order2") != 0;
+    const Value& order1 = planned1 ? waypoint["Order1"] : troop["StandingOrder1"];
+    const Value& condition1 = planned1 ? waypoint["Order1Condition"] : troop["StandingCondition1"];
+    const Value& order2 = planned2 ? waypoint["Order2"] : troop["StandingOrder2"];
+    const Value& condition2 = planned2 ? waypoint["Order2Condition"] : troop["StandingCondition2"];
+    if (order1 == troop["Order1"] && condition1 == troop["Condition1"] && order2 == troop["Order2"] &&
+        condition2 == troop["Condition2"])
+        return;
     e.db.Exec("UPDATE " + kind.table + " SET Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? WHERE " +
                   kind.key + " = ?",
-              planned1 ? waypoint["Order1"] : troop["StandingOrder1"],
-              planned1 ? waypoint["Order1Condition"] : troop["StandingCondition1"],
-              planned2 ? waypoint["Order2"] : troop["StandingOrder2"],
-              planned2 ? waypoint["Order2Condition"] : troop["StandingCondition2"], troop[kind.key]);
+              order1, condition1, order2, condition2, troop[kind.key]);
 }
 
 // One move tick of one free troop along its route.
@@ -215,9 +220,9 @@ void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string
 }
 
 std::optional<int64_t> TerrainAt(Engine& e, const Row& unit) {
-    auto location = e.db.QueryRow("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", unit["X"], unit["Y"]);
+    auto location = LocationAt(e, unit.Int("X"), unit.Int("Y"));
     if (!location) return std::nullopt;
-    return location->Int("Terrain");
+    return location->terrain;
 }
 
 }  // namespace
@@ -225,14 +230,16 @@ std::optional<int64_t> TerrainAt(Engine& e, const Row& unit) {
 void MovementPhase(Engine& e) {
     ForEachRow(
         e, kMovementPhase,
-        "SELECT * FROM Character WHERE Health <= ? AND AttachedTo < 1 ORDER BY CharacterKey",
+        "SELECT CharacterKey, Type, RaceKey, X, Y, Movement, MoveMode, Fly, Order1, Condition1, Order2, Condition2, "
+        "StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2 FROM Character WHERE Health <= ? AND "
+        "AttachedTo < 1 ORDER BY CharacterKey",
         [&](const Row& c) { MoveTroop(e, CharacterKind(), c); }, e.MaxWounds);
     // Militia never moves by route.
     ForEachRow(
         e, kMovementPhase,
-        "SELECT * FROM Unit WHERE Blocked = FALSE AND Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER "
-        "BY "
-        "UnitKey",
+        "SELECT UnitKey, TroopType, RaceKey, X, Y, Movement, MoveMode, Fly, Order1, Condition1, Order2, Condition2, "
+        "StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2 FROM Unit WHERE Blocked = FALSE AND "
+        "Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER BY UnitKey",
         [&](const Row& u) { MoveTroop(e, UnitKind(), u); }, trooptype::kMilitia);
     ForEachRow(e, kMovementPhase, "SELECT * FROM Beast WHERE Attack > 0 ORDER BY BeastKey",
                [&](const Row& b) { MoveBeast(e, b); });
@@ -244,8 +251,7 @@ void CheckUnits(Engine& e) {
     ForEachRow(
         e, kProc,
         "SELECT UnitKey, X, Y, TroopType, Number FROM Unit WHERE TroopType <> ? AND AttachedTo < 1 AND Fly = "
-        "FALSE "
-        "ORDER BY UnitKey",
+        "FALSE ORDER BY UnitKey",
         [&](const Row& unit) {
             auto terrain = TerrainAt(e, unit);
             if (!terrain) return;
@@ -266,7 +272,7 @@ void CheckUnits(Engine& e) {
     // Airborne troops in flight, carried or not, over an erupting volcano.
     ForEachRow(
         e, kProc,
-        "SELECT UnitKey, X, Y, Number FROM Unit WHERE  TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
+        "SELECT UnitKey, X, Y, Number FROM Unit WHERE TroopType = ? AND Fly = TRUE ORDER BY UnitKey",
         [&](const Row& unit) {
             auto terrain = TerrainAt(e, unit);
             if (!terrain || *terrain != terrain::kVolcano) return;

@@ -1,6 +1,8 @@
 // The turn driver: one game week of 7 days of 3 steps, the phases of every step in their order, and the
 // reports, news and error log that every phase writes to.
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "core/database/preferences.h"
 #include "core/engine/attachments.h"
@@ -95,6 +97,59 @@ void InitialiseAdjudication(Engine& e) {
     e.m_oRace.Load(e.db);
     e.m_oEncounter = CEncounter();
     e.m_oEncounter.Load(e.db);
+}
+
+bool Engine::MapMirrorsLocation() {
+    if (mapMirrorsLocation_) return *mapMirrorsLocation_;
+    bool mirrors = m_oMap.MaxX() >= 0 && m_oMap.MaxY() >= 0;
+    try {
+        const auto width = static_cast<size_t>(m_oMap.MaxX()) + 1;
+        std::vector<bool> seen(mirrors ? width * (static_cast<size_t>(m_oMap.MaxY()) + 1) : 0, false);
+        size_t rows = 0;
+        for (const auto& row : db.Query("SELECT X, Y, Terrain, KingdomKey, ZoneKey FROM Location")) {
+            if (!mirrors) break;
+            int64_t x = row.Int("X");
+            int64_t y = row.Int("Y");
+            if (x < 0 || y < 0 || x > m_oMap.MaxX() || y > m_oMap.MaxY()) {
+                mirrors = false;
+                break;
+            }
+            size_t cell = static_cast<size_t>(y) * width + static_cast<size_t>(x);
+            auto cx = static_cast<int>(x);
+            auto cy = static_cast<int>(y);
+            mirrors = !seen[cell] && m_oMap.Terrain(cx, cy) == row.Int("Terrain") &&
+                      m_oMap.Kingdom(cx, cy) == row.Int("KingdomKey") && m_oMap.Zone(cx, cy) == row.Int("ZoneKey");
+            seen[cell] = true;
+            ++rows;
+        }
+        mirrors = mirrors && rows == seen.size();
+    } catch (const std::exception&) {
+        mirrors = false;
+    }
+    mapMirrorsLocation_ = mirrors;
+    return mirrors;
+}
+
+void Engine::SetHexKingdom(int64_t x, int64_t y, int64_t kingdom) {
+    if (!m_oMap.OnMap(static_cast<int>(x), static_cast<int>(y)) || x != static_cast<int>(x) ||
+        y != static_cast<int>(y))
+        return;
+    if (kingdom == static_cast<int32_t>(kingdom))
+        m_oMap.SetKingdom(static_cast<int>(x), static_cast<int>(y), static_cast<int32_t>(kingdom));
+    else
+        mapMirrorsLocation_ = false;  // a key the map cannot hold
+}
+
+std::optional<HexFields> LocationAt(Engine& e, int64_t x, int64_t y) {
+    if (e.MapMirrorsLocation()) {
+        if (x < 0 || y < 0 || x > e.m_oMap.MaxX() || y > e.m_oMap.MaxY()) return std::nullopt;
+        auto cx = static_cast<int>(x);
+        auto cy = static_cast<int>(y);
+        return HexFields{e.m_oMap.Terrain(cx, cy), e.m_oMap.Kingdom(cx, cy), e.m_oMap.Zone(cx, cy)};
+    }
+    auto row = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
+    if (!row) return std::nullopt;
+    return HexFields{row->Int("Terrain"), row->Int("KingdomKey"), row->Int("ZoneKey")};
 }
 
 bool ProcessTurn(Session& session) {

@@ -7,6 +7,7 @@
 #include "core/engine/unit_orders.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/common/rounding.h"
@@ -39,7 +40,6 @@ inline constexpr int16_t kAttached = 5;
 // The fields of a unit's row that its orders read, kept in step with what they write.
 struct UnitRow {
     int32_t key = 0;
-    std::string name;
     int32_t kingdom = 0;
     int16_t x = 0;
     int16_t y = 0;
@@ -52,33 +52,57 @@ struct UnitRow {
     int32_t condition2 = 0;
     int16_t moveMode = 0;
     int32_t attachedTo = 0;
+    // While deferMoveMode is set, SetMoveMode changes moveMode only and marks it for StoreMoveMode, which
+    // writes it unless the row already holds it (storedMoveMode, as read).
+    bool deferMoveMode = false;
+    bool moveModeChanged = false;
+    int64_t storedMoveMode = 0;
 };
 
-UnitRow ReadUnit(Engine& e, int32_t unitKey) {
-    auto row = e.db.QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", unitKey);
-    if (!row) ThrowFault(fault::kNoCurrentRecord);
+// The fields of UnitRow, from a row that holds them.
+UnitRow UnitFromRow(int32_t unitKey, const Row& row) {
     UnitRow u;
     u.key = unitKey;
-    u.name = row->Text("Name");
-    u.kingdom = row->Int32("KingdomKey");
-    u.x = static_cast<int16_t>(row->Int("X"));
-    u.y = static_cast<int16_t>(row->Int("Y"));
-    u.number = row->Int32("Number");
-    u.troopType = static_cast<int16_t>(row->Int("TroopType"));
-    u.race = row->Int32("RaceKey");
-    u.order1 = static_cast<int16_t>(row->Int("Order1"));
-    u.condition1 = row->Int32("Condition1");
-    u.order2 = static_cast<int16_t>(row->Int("Order2"));
-    u.condition2 = row->Int32("Condition2");
-    u.moveMode = static_cast<int16_t>(row->Int("MoveMode"));
-    u.attachedTo = row->Int32("AttachedTo");
+    u.kingdom = row.Int32("KingdomKey");
+    u.x = static_cast<int16_t>(row.Int("X"));
+    u.y = static_cast<int16_t>(row.Int("Y"));
+    u.number = row.Int32("Number");
+    u.troopType = static_cast<int16_t>(row.Int("TroopType"));
+    u.race = row.Int32("RaceKey");
+    u.order1 = static_cast<int16_t>(row.Int("Order1"));
+    u.condition1 = row.Int32("Condition1");
+    u.order2 = static_cast<int16_t>(row.Int("Order2"));
+    u.condition2 = row.Int32("Condition2");
+    u.moveMode = static_cast<int16_t>(row.Int("MoveMode"));
+    u.storedMoveMode = row.Int("MoveMode");
+    u.attachedTo = row.Int32("AttachedTo");
     return u;
+}
+
+UnitRow ReadUnit(Engine& e, int32_t unitKey) {
+    auto row = e.db.QueryRow(
+        "SELECT KingdomKey, X, Y, Number, TroopType, RaceKey, Order1, Condition1, Order2, Condition2, MoveMode, "
+        "AttachedTo FROM Unit WHERE UnitKey = ?",
+        unitKey);
+    if (!row) ThrowFault(fault::kNoCurrentRecord);
+    return UnitFromRow(unitKey, *row);
 }
 
 void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
     if (u.moveMode == mode) return;
+    if (u.deferMoveMode) {
+        u.moveMode = mode;
+        u.moveModeChanged = true;
+        return;
+    }
     e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", mode, u.key);
     u.moveMode = mode;
+}
+
+void StoreMoveMode(Engine& e, UnitRow& u) {
+    if (!u.moveModeChanged) return;
+    if (u.moveMode != u.storedMoveMode) e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", u.moveMode, u.key);
+    u.moveModeChanged = false;
 }
 
 void Report(Engine& e, int32_t unitKey, const std::string& text) {
@@ -209,7 +233,8 @@ bool WaitForCharacter(Engine& e, UnitRow& u, int32_t awaited) {
     return true;
 }
 
-bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
+// merged: when given, the target's key is added to it (its row has changed under the action phase's list).
+bool Merge(Engine& e, UnitRow& u, int32_t targetKey, std::set<int32_t>* merged) {
     // A unit told to merge with itself keeps its men (adding them to itself and then emptying itself would
     // lose them all); the order is simply done.
     if (targetKey == u.key) return true;
@@ -218,6 +243,7 @@ bool Merge(Engine& e, UnitRow& u, int32_t targetKey) {
         targetKey, u.x, u.y, u.troopType, u.race);
     if (!target) return false;
     e.db.Exec("UPDATE Unit SET Number = Number + ? WHERE UnitKey = ?", u.number, targetKey);
+    if (merged) merged->insert(targetKey);
     e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", u.key);
     u.number = 0;
     Report(e, u.key, "We have merged with " + target->Text("Name"));
@@ -244,7 +270,7 @@ bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
     e.db.Exec("UPDATE Unit SET AttachedTo = ? WHERE UnitKey = ?", targetKey, u.key);
     u.attachedTo = targetKey;
     Report(e, u.key, "Attached to " + name);
-    Report(e, targetKey, u.name + " has attached to our formation.");
+    Report(e, targetKey, UnitNameOrEmpty(e, u.key) + " has attached to our formation.");
     return true;
 }
 
@@ -309,18 +335,21 @@ bool Entrench(Engine& e, UnitRow& u) {
 }
 
 // The seizure of the unit's hex, and of the hex's zone when its owner has no hex left in it. The unit's
-// posture, position, kingdom and flight are as the action phase read them.
-void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly) {
+// posture, position, kingdom and flight are as the action phase read them; held is the unit's row when its
+// orders left it known.
+void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y, int32_t kingdom, bool fly,
+              const std::optional<UnitRow>& held) {
     if (posture != posture::kInvade && posture != posture::kRaid) return;
     if (fly) return;
     // A unit that has just merged or disbanded has no men left to hold the land.
-    if (e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt() <= 0) return;
+    int64_t men = held ? held->number : e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt();
+    if (men <= 0) return;
 
-    auto hex = e.db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y);
+    auto hex = LocationAt(e, x, y);
     if (!hex) return;
-    int16_t terrain = static_cast<int16_t>(hex->Int("Terrain"));
+    auto terrain = static_cast<int16_t>(hex->terrain);
     if (terrain == terrain::kLake || terrain == terrain::kOcean || terrain == terrain::kIceFlow) return;
-    int32_t owner = hex->Int32("KingdomKey");
+    auto owner = static_cast<int32_t>(hex->kingdom);
     if (owner == 0) return;
     if (!(owner < 0 || e.m_oEncounter.EncounterReaction(kingdom, owner) > reaction::kNeutral)) return;
 
@@ -345,7 +374,7 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
 
     auto zone =
         e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
-                      hex->Int("ZoneKey"));
+                      hex->zone);
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
     int32_t formerOwner = zone->Int32("KingdomKey");
@@ -378,49 +407,26 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     }
 }
 
-}  // namespace
-
-void ActionPhase(Engine& e) {
-    Rows characters;
-    e.Trap(kActionPhase, [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
-            "ORDER BY "
-            "CharacterKey",
-            e.MaxWounds);
-    });
-    for (const auto& c : characters) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = c.Int32("CharacterKey");
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"), true);
-            ActionCharacterOrder(e, key, static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"), false);
-        });
-    }
-
-    Rows units;
-    e.Trap(kActionPhase, [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, [Order], X, Y, KingdomKey, Order1, Condition1, Order2, Condition2, Fly FROM "
-            "Unit WHERE "
-            "Number > 0 ORDER BY UnitKey");
-    });
-    for (const auto& u : units) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = u.Int32("UnitKey");
-            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order1")), u.Int32("Condition1"), true);
-            ActionUnitOrder(e, key, static_cast<int16_t>(u.Int("Order2")), u.Int32("Condition2"), false);
-            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
-                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"));
-        });
-    }
+// Orders whose only effect is on the unit's movement mode, which the unit's row read for them follows.
+bool OnlySetsMoveMode(int16_t order) {
+    return order == unitorder::kNone || order == unitorder::kSearch || order == unitorder::kHide;
 }
 
-void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
+// ActionUnitOrder. When held has a row, it is the unit's row as it stands and is not read again; when the
+// order leaves the row as held (see OnlySetsMoveMode), held is left with it for the unit's next order.
+// deferMoveMode: see UnitRow; merged: see Merge.
+void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot,
+                       bool deferMoveMode, std::optional<UnitRow>& held, std::set<int32_t>* merged) {
     e.Trap(kActionUnitOrder, [&] {
-        UnitRow u = ReadUnit(e, unitKey);
+        UnitRow u = held ? *held : ReadUnit(e, unitKey);
+        held.reset();
+        u.deferMoveMode = deferMoveMode;
 
         // A waiting unit does not carry out its second order.
-        if (!firstSlot && IsWaitOrder(u.order1)) return;
+        if (!firstSlot && IsWaitOrder(u.order1)) {
+            held = u;
+            return;
+        }
 
         if (u.order1 != unitorder::kEntrench && u.order2 != unitorder::kEntrench &&
             u.moveMode != movemode::kAttached)
@@ -441,7 +447,7 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
                 SetMoveMode(e, u, SearchHideMode(u));
                 break;
             case unitorder::kMerge:
-                completed = Merge(e, u, condition);
+                completed = Merge(e, u, condition, merged);
                 break;
             case unitorder::kAttach:
                 completed = Attach(e, u, condition);
@@ -476,7 +482,10 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
             default:
                 break;
         }
-        if (!completed) return;
+        if (!completed) {
+            if (OnlySetsMoveMode(order)) held = u;
+            return;
+        }
 
         // A completed first order leaves its slot empty; when the second completes, the unit returns to
         // its standing orders.
@@ -493,6 +502,60 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
                 u.key);
         }
     });
+}
+
+}  // namespace
+
+void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
+    std::optional<UnitRow> unread;
+    CarryOutUnitOrder(e, unitKey, order, condition, firstSlot, false, unread, nullptr);
+}
+
+void ActionPhase(Engine& e) {
+    Rows characters;
+    e.Trap(kActionPhase, [&] {
+        characters = e.db.Query(
+            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
+            "ORDER BY "
+            "CharacterKey",
+            e.MaxWounds);
+    });
+    for (const auto& c : characters) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = c.Int32("CharacterKey");
+            ActionCharacterOrders(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"),
+                                  static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"));
+        });
+    }
+
+    Rows units;
+    e.Trap(kActionPhase, [&] {
+        units = e.db.Query(
+            "SELECT UnitKey, [Order], X, Y, KingdomKey, Number, TroopType, RaceKey, Order1, Condition1, Order2, "
+            "Condition2, MoveMode, AttachedTo, Fly FROM Unit WHERE Number > 0 ORDER BY UnitKey");
+    });
+    // Units whose rows an earlier unit's order changed (a merge adds to its target's men). No other order
+    // of a unit writes another unit's row, so every other unit still stands as the list read it.
+    std::set<int32_t> merged;
+    for (const auto& u : units) {
+        e.Trap(kActionPhase, [&] {
+            int32_t key = u.Int32("UnitKey");
+            auto order1 = static_cast<int16_t>(u.Int("Order1"));
+            auto order2 = static_cast<int16_t>(u.Int("Order2"));
+            // Most units have nothing queued. When both orders only set the movement mode, the unit's row
+            // as the list read it serves both and the seizure test, and as nothing reads the mode between
+            // them, it is written once, after the second, and only when it changed. Otherwise the row read
+            // for the first order serves the second when the first only set the mode.
+            bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
+            std::optional<UnitRow> held;
+            if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
+            CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
+            CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
+            if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
+            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
+                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
+        });
+    }
 }
 
 }  // namespace skar
