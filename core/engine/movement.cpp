@@ -408,20 +408,10 @@ void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16
 
 namespace {
 
-// The race's movement adjustment for a troop type that a race may or may not field.
+// The race's movement adjustment for a troop type that a race may or may not field: militia is always
+// allowed.
 const char* AdjustmentColumn(int16_t troopType) {
-    switch (troopType) {
-        case trooptype::kFoot:
-            return "MoveInfantry";
-        case trooptype::kMounted:
-            return "MoveCavalry";
-        case trooptype::kSeaGoing:
-            return "MoveNavy";
-        case trooptype::kAirborn:
-            return "MoveAir";
-        default:
-            return nullptr;
-    }
+    return troopType == trooptype::kMilitia ? nullptr : RaceMoveColumn(troopType);
 }
 
 Row ReadRace(Engine& e, int32_t raceKey) {

@@ -1,6 +1,7 @@
 #include "core/maintenance/robot.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,12 +176,28 @@ private:
                 }
                 break;
             case charactertype::kMage: {
-                // Only spells the mage can pay for, and only those that need no target.
-                static const int16_t kSpells[] = {spell::kBattleMagic, spell::kSeek, spell::kFlight, spell::kHeal,
-                                                  spell::kProtection};
-                int16_t chosen = kSpells[Pick(5)];
-                if (character.Int("Mana") >= SpellCost(chosen)) {
+                // A spell the mage can pay for, with a target it knows of: its own wounded heroes and units,
+                // or an enemy unit it has sighted.
+                static const int16_t kSpells[] = {spell::kBattleMagic, spell::kSeek,       spell::kFlight,
+                                                  spell::kHeal,        spell::kProtection, spell::kJinx};
+                int16_t chosen = kSpells[Pick(6)];
+                std::optional<Row> target;
+                if (chosen == spell::kHeal)
+                    target = db_.QueryRow("SELECT CharacterKey AS TargetKey FROM Character WHERE KingdomKey = ? AND "
+                                          "Health > 0 ORDER BY CharacterKey LIMIT 1",
+                                          kingdom_);
+                else if (chosen == spell::kProtection)
+                    target = db_.QueryRow("SELECT UnitKey AS TargetKey FROM Unit WHERE KingdomKey = ? AND Number > 0 "
+                                          "ORDER BY Number DESC, UnitKey LIMIT 1",
+                                          kingdom_);
+                else if (chosen == spell::kJinx)
+                    target = db_.QueryRow("SELECT TargetKey FROM Sighting WHERE KingdomKey = ? AND TargetType = 0 "
+                                          "ORDER BY TurnNumber DESC, SightingKey LIMIT 1",
+                                          kingdom_);
+                bool needsTarget = chosen == spell::kHeal || chosen == spell::kProtection || chosen == spell::kJinx;
+                if (character.Int("Mana") >= SpellCost(chosen) && (!needsTarget || target)) {
                     order = chosen;
+                    condition = target ? target->Int32("TargetKey") : 0;
                     ++result_.spells;
                 }
                 break;

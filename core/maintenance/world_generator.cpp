@@ -662,9 +662,8 @@ void CrowdWorld(Session& session, const CrowdOptions& options) {
             const Row& hex = land[pick(land.size())];
             const Race& race = races[pick(races.size())];
             int16_t type = static_cast<int16_t>(1 + pick(3));  // foot, mounted or sea going: most armies march
-            static const char* const kColumns[] = {"MoveMilitia", "MoveInfantry", "MoveCavalry", "MoveNavy"};
-            if (db.Scalar(std::string("SELECT ") + kColumns[type] + " FROM Race WHERE RaceKey = ?", race.key).AsInt() ==
-                -99)
+            if (db.Scalar(std::string("SELECT ") + RaceMoveColumn(type) + " FROM Race WHERE RaceKey = ?", race.key)
+                    .AsInt() == -99)
                 type = trooptype::kFoot;
             int32_t key = NextKey(db, keytype::kUnit);
             int number = 50 + static_cast<int>(pick(450));

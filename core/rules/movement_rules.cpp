@@ -11,8 +11,6 @@
 
 namespace skar {
 
-namespace {
-
 // The race column that adjusts the base movement of a troop type; nullptr for any other type.
 const char* RaceMoveColumn(int16_t troopType) {
     switch (troopType) {
@@ -30,6 +28,9 @@ const char* RaceMoveColumn(int16_t troopType) {
             return nullptr;
     }
 }
+
+namespace {
+
 
 // One row of the terrain cost table: foot, mounted, sea going, airborn, character.
 struct MoveCosts {

@@ -11,6 +11,9 @@ class Db;
 class Session;
 
 int16_t BaseMovement(int16_t troopType);
+// The Race column that adjusts the base movement of a troop type (-99 there: the race cannot field the
+// type); nullptr for any other type.
+const char* RaceMoveColumn(int16_t troopType);
 // The movement rate of a new unit: base of its troop type plus its race's adjustment, never below 0.
 // A missing race shows "No race forund for key <r>" and gives 0.
 int16_t MovementAllowance(Session& session, int16_t troopType, int32_t raceKey);

@@ -403,21 +403,8 @@ std::vector<uint8_t> BuildOrdersFile(Session& session, int32_t playerKey) {
 
 bool WriteOrdersFile(Session& session) {
     const int32_t p = session.CurrentPlayerKey();
-    std::string name;
-    try {
-        name = TurnFileName(session.GameName(), GameTurn(session), p, kOrdersEnding);
-        // A file of that name from an earlier save goes first, whether or not this one succeeds.
-        RemoveFile(name);
-        std::vector<uint8_t> bytes = BuildOrdersFile(session, p);
-        std::string error;
-        if (!WriteFileReplacing(name, bytes, error))
-            throw RuntimeFault(75, "Path/File access error: " + error);
-        return true;
-    } catch (const Fault& e) {
-        session.ui().Message("The orders file " + name + " was not written.\r\n\r\n" + e.Description(),
-                             Icon::Critical, "Save Turn");
-        return false;
-    }
+    return WriteTurnFile(session, p, kOrdersEnding, "orders", "Save Turn",
+                         [&] { return BuildOrdersFile(session, p); });
 }
 
 // ------------------------------------------------------------------------------------------ Reading
@@ -435,16 +422,7 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
 
     // One transaction for the whole file: a statement that fails is counted and the import goes on.
     Db::Savepoint transaction(db);
-    auto attempt = [&](auto&& work) {
-        try {
-            work();
-        } catch (const Fault& e) {
-            if (result.failures++ == 0) {
-                result.firstFailureNumber = e.Number();
-                result.firstFailure = e.Description();
-            }
-        }
-    };
+    auto attempt = [&](auto&& work) { result.Attempt(work); };
     // The pending routes are replaced by the file's; routes already walked stay.
     attempt([&] {
         db.Exec(

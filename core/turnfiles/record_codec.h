@@ -11,6 +11,8 @@
 // row and reads it back, and every read is checked against the end of the buffer.
 #pragma once
 
+#include "core/common/errors.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -107,7 +109,27 @@ struct TurnFileReadResult {
     bool truncated = false;  // the last record ran past the end of the file
     int32_t firstFailureNumber = 0;
     std::string firstFailure;
+
+    // Counts a failure, keeping the first one's number and description.
+    void Failed(int32_t number, const std::string& description) {
+        if (failures++ == 0) {
+            firstFailureNumber = number;
+            firstFailure = description;
+        }
+    }
+    // Runs one step of a reader; a failure is counted and the reading goes on.
+    template <class Work>
+    void Attempt(Work&& work);
 };
+
+template <class Work>
+void TurnFileReadResult::Attempt(Work&& work) {
+    try {
+        work();
+    } catch (const Fault& e) {
+        Failed(e.Number(), e.Description());
+    }
+}
 
 inline constexpr uint8_t kEndOfFile = 11;
 

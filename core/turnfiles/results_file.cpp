@@ -415,21 +415,8 @@ std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
 }
 
 bool ExportResultsFile(Session& session, int32_t playerKey) {
-    std::string name;
-    try {
-        name = TurnFileName(session.GameName(), GameTurn(session), playerKey, kResultsEnding);
-        // A file of that name from an earlier save goes first, whether or not this one succeeds.
-        RemoveFile(name);
-        std::vector<uint8_t> bytes = BuildResultsFile(session, playerKey);
-        std::string error;
-        if (!WriteFileReplacing(name, bytes, error))
-            throw RuntimeFault(75, "Path/File access error: " + error);
-        return true;
-    } catch (const Fault& e) {
-        session.ui().Message("The results file " + name + " was not written.\r\n\r\n" + e.Description(),
-                             Icon::Critical, "Export Results");
-        return false;
-    }
+    return WriteTurnFile(session, playerKey, kResultsEnding, "results", "Export Results",
+                         [&] { return BuildResultsFile(session, playerKey); });
 }
 
 // ------------------------------------------------------------------------------------------ Reading
@@ -437,16 +424,7 @@ bool ExportResultsFile(Session& session, int32_t playerKey) {
 TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const uint8_t> image) {
     TurnFileReadResult result;
     Db& db = session.db();
-    auto attempt = [&](auto&& work) {
-        try {
-            work();
-        } catch (const Fault& e) {
-            if (result.failures++ == 0) {
-                result.firstFailureNumber = e.Number();
-                result.firstFailure = e.Description();
-            }
-        }
-    };
+    auto attempt = [&](auto&& work) { result.Attempt(work); };
     int32_t k = 0;
     int16_t g = 0;
     attempt([&] { k = PlayerKingdom(db, session.CurrentPlayerKey()); });

@@ -1,5 +1,9 @@
 #include "core/turnfiles/turn_file.h"
 
+#include "core/common/errors.h"
+#include "core/database/session.h"
+#include "core/rules/lookups.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +105,25 @@ bool MoveReadFile(const std::string& from, const std::string& to, std::string& e
 
 std::string OccurrenceSuffix(int count) {
     return count > 1 ? " (" + std::to_string(count) + " times)" : "";
+}
+
+bool WriteTurnFile(Session& session, int32_t playerKey, std::string_view ending, std::string_view what,
+                   std::string_view title, const std::function<std::vector<uint8_t>()>& build) {
+    std::string name;
+    try {
+        name = TurnFileName(session.GameName(), GameTurn(session), playerKey, ending);
+        // A file of that name from an earlier save goes first, whether or not this one succeeds.
+        RemoveFile(name);
+        std::vector<uint8_t> bytes = build();
+        std::string error;
+        if (!WriteFileReplacing(name, bytes, error)) throw RuntimeFault(75, "Path/File access error: " + error);
+        return true;
+    } catch (const Fault& e) {
+        session.ui().Message("The " + std::string(what) + " file " + name + " was not written.\r\n\r\n" +
+                                 e.Description(),
+                             Icon::Critical, title);
+        return false;
+    }
 }
 
 }  // namespace skar

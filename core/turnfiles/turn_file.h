@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace skar {
+
+class Session;
 
 // File name endings: written, and read (moved there once read).
 inline constexpr std::string_view kOrdersEnding = "U.OUT";
@@ -44,5 +47,11 @@ bool MoveReadFile(const std::string& from, const std::string& to, std::string& e
 
 // " (3 times)" after a message that stands for several occurrences; nothing for one.
 std::string OccurrenceSuffix(int count);
+
+// Writes a turn file of the current turn for a player: the bytes come from build, an older file of the
+// same name goes first, and a failure is shown as "The <what> file <name> was not written." with the
+// reason (critical icon, the title given). Returns true when the file was written.
+bool WriteTurnFile(Session& session, int32_t playerKey, std::string_view ending, std::string_view what,
+                   std::string_view title, const std::function<std::vector<uint8_t>()>& build);
 
 }  // namespace skar

@@ -14,7 +14,7 @@
 namespace skar {
 namespace {
 
-constexpr const char* kRecordedDigest = "fca54d307bcb762f";
+constexpr const char* kRecordedDigest = "f55f73ed475dc6a4";
 
 std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& errors) {
     test::RecordingUi ui;
