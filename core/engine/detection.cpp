@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -171,11 +170,12 @@ public:
         for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     }
 
-    // The troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both axes that pass
-    // `keep`, in ascending kingdom key and, within a kingdom, ascending troop key.
+    // Into found: the troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both
+    // axes that pass `keep`, in ascending kingdom key and, within a kingdom, ascending troop key (kingdoms
+    // ordered as the observing kingdoms are, by their 32-bit keys).
     template <class Keep>
-    std::vector<const Troop*> Around(int64_t kingdom, int x, int y, int reach, Keep keep) const {
-        std::vector<const Troop*> found;
+    void Around(int64_t kingdom, int x, int y, int reach, Keep keep, std::vector<const Troop*>& found) const {
+        found.clear();
         auto take = [&](const Troop* t) {
             if (t->kingdom != kingdom && keep(*t)) found.push_back(t);
         };
@@ -189,9 +189,9 @@ public:
         for (const Troop* t : offMap_)
             if (t->x >= x - reach && t->x <= x + reach && t->y >= y - reach && t->y <= y + reach) take(t);
         std::sort(found.begin(), found.end(), [](const Troop* a, const Troop* b) {
-            return std::tie(a->kingdom, a->key) < std::tie(b->kingdom, b->key);
+            return std::tuple(static_cast<int32_t>(a->kingdom), a->kingdom, a->key) <
+                   std::tuple(static_cast<int32_t>(b->kingdom), b->kingdom, b->key);
         });
-        return found;
     }
 
 private:
@@ -228,36 +228,45 @@ bool WithTroops(const Troop& unit) { return unit.number > 0; }
 
 // The observers of one kingdom around one target: characters and units, each in key order.
 struct Observers {
-    std::vector<const Troop*> characters;
-    std::vector<const Troop*> units;
+    std::span<const Troop* const> characters;
+    std::span<const Troop* const> units;
 };
 
-// Groups the observers around a target by kingdom, in ascending kingdom key; only kingdoms of the
-// Kingdom table look.
-std::map<int32_t, Observers> GroupByKingdom(const std::vector<int32_t>& kingdoms,
-                                            const std::vector<const Troop*>& characters,
-                                            const std::vector<const Troop*>& units) {
-    std::map<int32_t, Observers> groups;
-    auto known = [&](int32_t k) { return std::binary_search(kingdoms.begin(), kingdoms.end(), k); };
-    for (const Troop* c : characters) {
-        auto k = static_cast<int32_t>(c->kingdom);
-        if (known(k)) groups[k].characters.push_back(c);
+// Calls look(kingdom, observers) for every kingdom with observers around a target, in ascending kingdom key;
+// only kingdoms of the Kingdom table look. Both lists are as Around gives them.
+template <class Look>
+void ForEachObservingKingdom(const std::vector<int32_t>& kingdoms, const std::vector<const Troop*>& characters,
+                             const std::vector<const Troop*>& units, Look look) {
+    auto kingdomOf = [](const Troop* t) { return static_cast<int32_t>(t->kingdom); };
+    size_t c = 0;
+    size_t u = 0;
+    while (c < characters.size() || u < units.size()) {
+        int32_t kingdom = c < characters.size() ? kingdomOf(characters[c]) : kingdomOf(units[u]);
+        if (u < units.size()) kingdom = std::min(kingdom, kingdomOf(units[u]));
+        size_t cEnd = c;
+        while (cEnd < characters.size() && kingdomOf(characters[cEnd]) == kingdom) ++cEnd;
+        size_t uEnd = u;
+        while (uEnd < units.size() && kingdomOf(units[uEnd]) == kingdom) ++uEnd;
+        if (std::binary_search(kingdoms.begin(), kingdoms.end(), kingdom)) {
+            look(kingdom, Observers{std::span(characters).subspan(c, cEnd - c),
+                                    std::span(units).subspan(u, uEnd - u)});
+        }
+        c = cEnd;
+        u = uEnd;
     }
-    for (const Troop* u : units) {
-        auto k = static_cast<int32_t>(u->kingdom);
-        if (known(k)) groups[k].units.push_back(u);
-    }
-    return groups;
 }
 
-// Living characters of other kingdoms within 6 hexes of (x, y) on both axes.
-std::vector<const Troop*> ObserverCharacters(const Lookouts& lookouts, int32_t targetKingdom, int x, int y) {
-    return lookouts.characters.Around(targetKingdom, x, y, 6, Anyone);
+// Into found: living characters of other kingdoms within 6 hexes of (x, y) on both axes.
+void ObserverCharacters(const Lookouts& lookouts, int32_t targetKingdom, int x, int y,
+                        std::vector<const Troop*>& found) {
+    lookouts.characters.Around(targetKingdom, x, y, 6, Anyone, found);
 }
 
 // Foreign characters that are neither Rangers nor hiding nor carried.
 void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops,
                      const Lookouts& lookouts) {
+    std::vector<const Troop*> characters;  // observers around a target, reused from target to target
+    std::vector<const Troop*> units;
     for (const Troop& target : troops.characters) {
         if (target.type == charactertype::kRanger || target.order1 == characterorder::kHide ||
             target.order2 == characterorder::kHide || target.attachedTo != 0 || target.health > e.MaxWounds)
@@ -267,13 +276,10 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troo
             auto owner = static_cast<int32_t>(target.kingdom);
             int tx = static_cast<int>(target.x);
             int ty = static_cast<int>(target.y);
-            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units within 2 hexes.
-            auto units = lookouts.units.Around(owner, tx, ty, 2, Anyone);
-            for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
-                // Named copies, not structured bindings: lambdas below use them.
-                const auto& kingdom = group.first;
-                const auto& observers = group.second;
+            lookouts.units.Around(owner, tx, ty, 2, Anyone, units);
+            ForEachObservingKingdom(kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Troop* c : observers.characters) {
@@ -300,13 +306,15 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troo
                         RecordSighting(e, target::kCharacter, key, kingdom, static_cast<int16_t>(tx),
                                        static_cast<int16_t>(ty));
                 });
-            }
+            });
         });
     }
 }
 
 // Foreign units with troops that are neither hiding nor carried.
 void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops, const Lookouts& lookouts) {
+    std::vector<const Troop*> characters;  // observers around a target, reused from target to target
+    std::vector<const Troop*> units;
     for (const Troop& target : troops.units) {
         if (target.order1 == unitorder::kHide || target.order2 == unitorder::kHide || target.number <= 0 ||
             target.attachedTo != 0)
@@ -317,13 +325,10 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& t
             bool targetJinxed = target.jinx;
             int tx = static_cast<int>(target.x);
             int ty = static_cast<int>(target.y);
-            auto characters = ObserverCharacters(lookouts, owner, tx, ty);
+            ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units with troops within 3 hexes.
-            auto units = lookouts.units.Around(owner, tx, ty, 3, WithTroops);
-            for (const auto& group : GroupByKingdom(kingdoms, characters, units)) {
-                // Named copies, not structured bindings: lambdas below use them.
-                const auto& kingdom = group.first;
-                const auto& observers = group.second;
+            lookouts.units.Around(owner, tx, ty, 3, WithTroops, units);
+            ForEachObservingKingdom(kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
                 e.Trap("DetectionPhase", [&] {
                     bool seen = false;
                     for (const Troop* c : observers.characters) {
@@ -356,7 +361,7 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& t
                         });
                     }
                 });
-            }
+            });
         });
     }
 }
