@@ -225,6 +225,13 @@ int main(int argc, char** argv) {
         std::printf("growth_ratio: %.2f\n", medianHalf > 0 ? medianFull / medianHalf : 0.0);
         std::printf("peak_rss_mib: %.1f\n", peak);
         std::printf("errors_logged: %d\n", errorsFull + errorsHalf);
+        auto list = [](const std::vector<double>& times) {
+            std::string text;
+            for (double t : times) text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(t + 0.5));
+            return text;
+        };
+        std::printf("turn_ms_each: %s\n", list(timesFull).c_str());
+        std::printf("turn_ms_each_half: %s\n", list(timesHalf).c_str());
         std::printf("digest: %s %s\n", digestFull.c_str(), digestHalf.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar-bench: %s\n", e.what());
