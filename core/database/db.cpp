@@ -80,10 +80,26 @@ bool SameFieldName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-int Row::Find(std::string_view name) const {
-    const auto& names = *names_;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (SameFieldName(names[i], name)) return static_cast<int>(i);
+Columns::Columns(std::vector<std::string> names) : names_(std::move(names)) {
+    slots_.fill(-1);
+    bool distinct = names_.size() <= 0x7FFF;
+    for (size_t i = 0; i < names_.size() && distinct; ++i)
+        for (size_t j = i + 1; j < names_.size() && distinct; ++j) distinct = !SameFieldName(names_[i], names_[j]);
+    if (!distinct) return;
+    std::array<bool, 256> shared{};
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i].empty()) continue;
+        size_t slot = Slot(names_[i]);
+        if (slots_[slot] >= 0) shared[slot] = true;
+        slots_[slot] = static_cast<int16_t>(i);
+    }
+    for (size_t slot = 0; slot < slots_.size(); ++slot)
+        if (shared[slot]) slots_[slot] = -1;
+}
+
+int Columns::Search(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (SameFieldName(names_[i], name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -204,14 +220,14 @@ Db::CachedStatement& Db::Prepare(std::string_view sql) {
 
 // The column names are read once, and again only after SQLite has prepared the statement afresh (a schema
 // change: "SELECT *" may then return other columns).
-const std::shared_ptr<const std::vector<std::string>>& Db::ColumnNames(CachedStatement& cached) {
+const std::shared_ptr<const Columns>& Db::ColumnNames(CachedStatement& cached) {
     int reprepared = sqlite3_stmt_status(cached.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (!cached.names || cached.reprepared != reprepared) {
         auto columns = sqlite3_column_count(cached.stmt);
-        auto names = std::make_shared<std::vector<std::string>>();
-        names->reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) names->emplace_back(sqlite3_column_name(cached.stmt, i));
-        cached.names = std::move(names);
+        std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) names.emplace_back(sqlite3_column_name(cached.stmt, i));
+        cached.names = std::make_shared<const Columns>(std::move(names));
         cached.reprepared = reprepared;
     }
     return cached.names;
@@ -300,7 +316,7 @@ Rows Db::QueryValues(std::string_view sql, std::span<const Value> params) {
     StatementReset reset{stmt};
     Bind(stmt, params);
     Rows rows;
-    std::shared_ptr<const std::vector<std::string>> names;
+    std::shared_ptr<const Columns> names;
     int columns = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <optional>
@@ -60,17 +61,49 @@ private:
 // The numeric value of a text: the number at its start, 0 when there is none (" 12abc" -> 12).
 double NumericValue(std::string_view text);
 
+// The result columns of a statement, shared by all its rows. A field is found by name without regard to
+// case; a name written exactly as the column's is found at once through a small table by its length and
+// first and last letters, trusted only when the statement's names differ from one another without regard
+// to case and only after comparing the name.
+class Columns {
+public:
+    explicit Columns(std::vector<std::string> names);
+    const std::vector<std::string>& Names() const { return names_; }
+    // The position of the first column of that name, or -1.
+    int Find(std::string_view name) const {
+        if (!name.empty()) {
+            int i = slots_[Slot(name)];
+            if (i >= 0) {
+                const std::string& column = names_[static_cast<size_t>(i)];
+                if (column.size() == name.size() && std::memcmp(column.data(), name.data(), name.size()) == 0) return i;
+            }
+        }
+        return Search(name);
+    }
+
+private:
+    static size_t Slot(std::string_view name) {
+        return (name.size() * 37u + static_cast<unsigned char>(name.front()) * 11u +
+                static_cast<unsigned char>(name.back())) &
+               0xFFu;
+    }
+    int Search(std::string_view name) const;
+
+    std::vector<std::string> names_;
+    std::array<int16_t, 256> slots_;  // the one column whose name leads to the slot, else -1
+};
+
 // One row of a query. Fields are found by name without regard to case, or by position.
 class Row {
 public:
-    Row(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values)
-        : names_(std::move(names)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const Columns> columns, std::vector<Value> values)
+        : columns_(std::move(columns)), values_(std::move(values)) {}
 
     const Value& operator[](std::string_view name) const;
     const Value& operator[](size_t index) const;
     bool Has(std::string_view name) const { return Find(name) >= 0; }
     size_t Size() const { return values_.size(); }
-    const std::vector<std::string>& Names() const { return *names_; }
+    const std::vector<std::string>& Names() const { return columns_->Names(); }
     const std::vector<Value>& Values() const { return values_; }
 
     int64_t Int(std::string_view name) const { return (*this)[name].AsInt(); }
@@ -80,8 +113,8 @@ public:
     std::string Text(std::string_view name) const { return (*this)[name].AsText(); }
 
 private:
-    int Find(std::string_view name) const;
-    std::shared_ptr<const std::vector<std::string>> names_;
+    int Find(std::string_view name) const { return columns_->Find(name); }
+    std::shared_ptr<const Columns> columns_;
     std::vector<Value> values_;
 };
 
@@ -166,7 +199,7 @@ private:
         std::list<std::string>::iterator lru;
         // The names of the result columns, shared by every row the statement returns, and how often SQLite
         // had prepared the statement afresh when they were read.
-        std::shared_ptr<const std::vector<std::string>> names;
+        std::shared_ptr<const Columns> names;
         int reprepared = 0;
     };
     // Statements are found by their text without copying it.
@@ -175,7 +208,7 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     CachedStatement& Prepare(std::string_view sql);
-    static const std::shared_ptr<const std::vector<std::string>>& ColumnNames(CachedStatement& cached);
+    static const std::shared_ptr<const Columns>& ColumnNames(CachedStatement& cached);
     void Bind(sqlite3_stmt* stmt, std::span<const Value> params);
     [[noreturn]] void Fail(int code);
     void FinalizeAll();

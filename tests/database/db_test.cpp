@@ -46,6 +46,36 @@ TEST_F(DbTest, ColumnsAreMatchedWithoutRegardToCase) {
     EXPECT_EQ(game.db().Scalar("SELECT KingdomTokey FROM Message").AsInt(), 2);
 }
 
+// Fields written exactly as their columns are found by a quick path; it must agree with the plain search
+// for names that differ only in case, names that share the quick path's slot, and other spellings.
+TEST_F(DbTest, FieldsAreFoundByTheFirstColumnOfTheirNameWhateverTheirCase) {
+    struct Case {
+        const char* sql;
+        const char* field;
+        int64_t value;  // -1: no such field
+    };
+    const Case cases[] = {
+        {"SELECT 1 AS a, 2 AS A, 3 AS Ab, 4 AS aB", "A", 1},   // names alike but for case: the first
+        {"SELECT 1 AS a, 2 AS A, 3 AS Ab, 4 AS aB", "aB", 3},
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "axxd", 2},  // same length, first and last letters
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "abcd", 1},
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "ABCD", 1},
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "other", 3},
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "abce", -1},
+        {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "", -1},
+    };
+    for (const auto& c : cases) {
+        for (int run = 0; run < 2; ++run) {  // the statement is cached after its first run
+            auto row = game.db().QueryRow(c.sql);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->Has(c.field), c.value >= 0) << c.sql << " / " << c.field;
+            if (c.value >= 0) {
+                EXPECT_EQ(row->Int(c.field), c.value) << c.sql << " / " << c.field;
+            }
+        }
+    }
+}
+
 TEST_F(DbTest, OrderColumnIsQuotedAndBooleansCompareWithTrueFalse) {
     game.Insert("Unit", {{"UnitKey", 1}, {"Order", 3}, {"Blocked", true}});
     EXPECT_EQ(game.db().Scalar("SELECT [Order] FROM Unit").AsInt(), 3);
