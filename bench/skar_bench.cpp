@@ -2,8 +2,8 @@
 //
 // Generates the game (120 x 130 hexes, 16 kingdoms, more than 3,000 units, 800 characters and 200 beasts,
 // every troop with a route of about ten steps and orders from robot players), times ProcessTurn over
-// several turns, measures the peak memory of the host program on it, and repeats with half the troops
-// to show how the cost grows. Prints one "name: value" line per figure.
+// several turns, measures the peak memory of the host program on it, and does the same with half the troops
+// to show how the cost grows, the two games taking turns. Prints one "name: value" line per figure.
 //
 // It also prints a digest of every table of both games after the timed turns: the seeds are fixed, so a
 // change that only makes turns faster leaves the digests as they were.
@@ -29,7 +29,6 @@
 #include "core/engine/engine.h"
 #include "core/maintenance/robot.h"
 #include "core/maintenance/world_generator.h"
-#include "core/platform/folders.h"
 #include "core/platform/random.h"
 #include "host/console_ui.h"
 
@@ -116,60 +115,143 @@ double Median(std::vector<double> values) {
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-// Robots give every kingdom's orders, then ProcessTurn is timed; returns the milliseconds of each turn.
-std::vector<double> TimeTurns(const fs::path& folder, const std::string& name, int turns, int& errors,
-                              std::string& digest, bool keepLastTurn) {
-    fs::path saved = fs::current_path();
-    fs::current_path(folder);
-    QuietUi ui;
-    skar::SeededRandom random(99);
-    skar::Session session(ui, random);
-    session.SetGameName(name);
-    if (!skar::OpenDatabase(session) || !skar::ReadGameSize(session)) throw std::runtime_error("cannot open " + name);
-    session.SetBatchMode(true);
-    std::vector<double> times;
-    errors = 0;
-    for (int t = 0; t < turns; ++t) {
-        int16_t turn = static_cast<int16_t>(session.db().Scalar("SELECT Turn FROM Game").AsInt());
-        for (const auto& player : session.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
-            skar::SetCurrentPlayer(session, player.Int32("PlayerKey"));
-            skar::PlayRobotTurn(session, static_cast<uint64_t>(turn) * 131 + static_cast<uint64_t>(player.Int("PlayerKey")));
-        }
-        session.db().Exec("UPDATE Player SET TurnCompleted = Turn + 1 FROM Game");
-        session.SetCurrentPlayerKey(0);
-        session.SetCurrentKingdomKey(0);
-        if (keepLastTurn && t == turns - 1) {
-            fs::path copy = folder.parent_path() / (name + "-Turn");
-            fs::remove_all(copy);
-            fs::copy(folder, copy);
-        }
-        auto start = std::chrono::steady_clock::now();
-        skar::ProcessTurn(session);
-        auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        errors += session.errors().ErrorCount();
+// One game whose turns are timed; its session stays open from turn to turn.
+class TimedGame {
+public:
+    TimedGame(fs::path folder, std::string name)
+        : folder_(std::move(folder)), name_(std::move(name)), random_(99), session_(ui_, random_) {
+        InFolder([&] {
+            session_.SetGameName(name_);
+            if (!skar::OpenDatabase(session_) || !skar::ReadGameSize(session_))
+                throw std::runtime_error("cannot open " + name_);
+            session_.SetBatchMode(true);
+        });
     }
-    digest = GameDigest(session.db());
-    skar::CloseDatabase(session);
-    fs::current_path(saved);
-    return times;
-}
+    ~TimedGame() { skar::CloseDatabase(session_); }
 
-// Runs the host program on the game and returns its peak resident memory in MiB.
-double HostPeakMiB(const fs::path& programs, const std::string& name) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("SKAR_HOME", programs.c_str(), 1);
-        std::string host = (skar::ProgramsFolder() / "host").string();
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(host.c_str(), host.c_str(), name.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    // Robots give every kingdom's orders, then ProcessTurn is timed. With keepCopy the game is first
+    // copied to <name>-Turn beside it, as this turn finds it.
+    void PlayTurn(bool keepCopy) {
+        InFolder([&] {
+            auto turn = static_cast<int16_t>(session_.db().Scalar("SELECT Turn FROM Game").AsInt());
+            for (const auto& player : session_.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
+                skar::SetCurrentPlayer(session_, player.Int32("PlayerKey"));
+                auto seed = static_cast<uint64_t>(turn) * 131 + static_cast<uint64_t>(player.Int("PlayerKey"));
+                skar::PlayRobotTurn(session_, seed);
+            }
+            session_.db().Exec("UPDATE Player SET TurnCompleted = Turn + 1 FROM Game");
+            session_.SetCurrentPlayerKey(0);
+            session_.SetCurrentKingdomKey(0);
+            if (keepCopy) {
+                fs::path copy = folder_.parent_path() / (name_ + "-Turn");
+                fs::remove_all(copy);
+                fs::copy(folder_, copy);
+            }
+            auto start = std::chrono::steady_clock::now();
+            skar::ProcessTurn(session_);
+            auto end = std::chrono::steady_clock::now();
+            times_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            errors_ += session_.errors().ErrorCount();
+        });
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+
+    const std::vector<double>& Times() const { return times_; }
+    int Errors() const { return errors_; }
+    std::string Digest() { return GameDigest(session_.db()); }
+
+private:
+    template <class Work>
+    void InFolder(Work&& work) {
+        fs::path saved = fs::current_path();
+        fs::current_path(folder_);
+        try {
+            work();
+        } catch (...) {
+            fs::current_path(saved);
+            throw;
+        }
+        fs::current_path(saved);
+    }
+
+    fs::path folder_;
+    std::string name_;
+    QuietUi ui_;
+    skar::SeededRandom random_;
+    skar::Session session_;
+    std::vector<double> times_;
+    int errors_ = 0;
+};
+
+// Starts the host program for the bench and reads its peak resident memory. A child is charged with the
+// memory of the process that forks it, even across exec, and the bench grows large making and playing the
+// games; so the host is started by a helper forked while the bench is still small, at its start.
+class HostRunner {
+public:
+    // The host program beside this one (SKAR_HOME names the games' folder for the host, not this folder).
+    HostRunner() : host_((fs::read_symlink("/proc/self/exe").parent_path() / "host").string()) {
+        if (pipe(requests_) != 0 || pipe(answers_) != 0) throw std::runtime_error("no pipe for the host runner");
+        helper_ = fork();
+        if (helper_ == 0) {
+            close(requests_[1]);
+            close(answers_[0]);
+            Serve(host_, requests_[0], answers_[1]);
+            _exit(0);
+        }
+        close(requests_[0]);
+        close(answers_[1]);
+    }
+    ~HostRunner() {
+        close(requests_[1]);
+        close(answers_[0]);
+        if (helper_ > 0) waitpid(helper_, nullptr, 0);
+    }
+    HostRunner(const HostRunner&) = delete;
+    HostRunner& operator=(const HostRunner&) = delete;
+
+    // Runs the host program on the game and returns its peak resident memory in MiB.
+    double PeakMiB(const fs::path& programs, const std::string& name) {
+        std::string request = programs.string() + '\n' + name + '\n';
+        long kib = 0;
+        if (write(requests_[1], request.data(), request.size()) != static_cast<ssize_t>(request.size()) ||
+            read(answers_[0], &kib, sizeof kib) != static_cast<ssize_t>(sizeof kib))
+            throw std::runtime_error("the host runner did not answer");
+        if (kib < 0) throw std::runtime_error("the host program failed on " + name);
+        return kib / 1024.0;
+    }
+
+private:
+    static void Serve(const std::string& host, int requests, int answers) {
+        std::string pending;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(requests, buffer, sizeof buffer)) > 0) {
+            pending.append(buffer, static_cast<size_t>(got));
+            size_t first = pending.find('\n');
+            size_t second = first == std::string::npos ? first : pending.find('\n', first + 1);
+            if (second == std::string::npos) continue;
+            std::string programs = pending.substr(0, first);
+            std::string name = pending.substr(first + 1, second - first - 1);
+            pending.erase(0, second + 1);
+            pid_t child = fork();
+            if (child == 0) {
+                setenv("SKAR_HOME", programs.c_str(), 1);
+                if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+                execl(host.c_str(), host.c_str(), name.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            struct rusage usage {};
+            wait4(child, &status, 0, &usage);
+            long kib = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+            if (write(answers, &kib, sizeof kib) != static_cast<ssize_t>(sizeof kib)) return;
+        }
+    }
+
+    std::string host_;
+    int requests_[2] = {-1, -1};
+    int answers_[2] = {-1, -1};
+    pid_t helper_ = -1;
+};
 
 int Usage() {
     std::fprintf(stderr, "usage: skar-bench [--quick] [--turns N] [--keep FOLDER]\n");
@@ -179,6 +261,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HostRunner hostRunner;
     bool quick = false;
     int turns = 5;
     fs::path keep;
@@ -209,12 +292,26 @@ int main(int argc, char** argv) {
     try {
         MakeGame(programs, "Reference", full);
         MakeGame(programs, "Half", half);
+        // The two games take turns, so that both are timed under the same load of the machine.
+        std::vector<double> timesFull, timesHalf;
         int errorsFull = 0, errorsHalf = 0;
         std::string digestFull, digestHalf;
-        bool keepTurn = !keep.empty();
-        auto timesFull = TimeTurns(programs / "Reference", "Reference", turns, errorsFull, digestFull, keepTurn);
-        auto timesHalf = TimeTurns(programs / "Half", "Half", turns, errorsHalf, digestHalf, keepTurn);
-        double peak = HostPeakMiB(programs, "Reference");
+        {
+            TimedGame reference(programs / "Reference", "Reference");
+            TimedGame halfGame(programs / "Half", "Half");
+            for (int t = 0; t < turns; ++t) {
+                bool keepCopy = !keep.empty() && t == turns - 1;
+                reference.PlayTurn(keepCopy);
+                halfGame.PlayTurn(keepCopy);
+            }
+            timesFull = reference.Times();
+            timesHalf = halfGame.Times();
+            errorsFull = reference.Errors();
+            errorsHalf = halfGame.Errors();
+            digestFull = reference.Digest();
+            digestHalf = halfGame.Digest();
+        }
+        double peak = hostRunner.PeakMiB(programs, "Reference");
 
         double medianFull = Median(timesFull), medianHalf = Median(timesHalf);
         std::printf("scale: %dx%d hexes, %d kingdoms, %d+ units, %d+ characters, %d beasts\n", full.width,
