@@ -42,8 +42,9 @@ struct Scale {
 
 // A Ui that shows nothing (the benchmark prints only its figures).
 class QuietUi : public skar::Ui {
-public:
-    skar::Answer Message(std::string_view text, skar::Icon, std::string_view, skar::Buttons buttons) override {
+  public:
+    skar::Answer Message(std::string_view text, skar::Icon, std::string_view,
+                         skar::Buttons buttons) override {
         if (buttons == skar::Buttons::Ok) last = text;
         return buttons == skar::Buttons::Ok ? skar::Answer::Ok : skar::Answer::No;
     }
@@ -69,7 +70,8 @@ fs::path MakeGame(const fs::path& programs, const std::string& name, const Scale
     skar::SeededRandom random(1);
     skar::Session session(ui, random);
     session.SetGameName(name);
-    if (!skar::OpenDatabase(session) || !skar::ReadGameSize(session)) throw std::runtime_error("cannot open " + name);
+    if (!skar::OpenDatabase(session) || !skar::ReadGameSize(session))
+        throw std::runtime_error("cannot open " + name);
     skar::CrowdOptions crowd;
     crowd.unitsPerKingdom = scale.units / scale.kingdoms;
     crowd.charactersPerKingdom = scale.characters / scale.kingdoms;
@@ -102,7 +104,8 @@ std::string GameDigest(skar::Db& db) {
             lines.push_back(std::move(line));
         }
         std::sort(lines.begin(), lines.end());
-        for (const auto& line : lines) add(table + ":" + line + "\n");
+        for (const auto& line : lines)
+            add(table + ":" + line + "\n");
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
@@ -117,7 +120,7 @@ double Median(std::vector<double> values) {
 
 // One game whose turns are timed; its session stays open from turn to turn.
 class TimedGame {
-public:
+  public:
     TimedGame(fs::path folder, std::string name)
         : folder_(std::move(folder)), name_(std::move(name)), random_(99), session_(ui_, random_) {
         InFolder([&] {
@@ -134,9 +137,11 @@ public:
     void PlayTurn(bool keepCopy) {
         InFolder([&] {
             auto turn = static_cast<int16_t>(session_.db().Scalar("SELECT Turn FROM Game").AsInt());
-            for (const auto& player : session_.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
+            for (const auto& player :
+                 session_.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
                 skar::SetCurrentPlayer(session_, player.Int32("PlayerKey"));
-                auto seed = static_cast<uint64_t>(turn) * 131 + static_cast<uint64_t>(player.Int("PlayerKey"));
+                auto seed =
+                    static_cast<uint64_t>(turn) * 131 + static_cast<uint64_t>(player.Int("PlayerKey"));
                 skar::PlayRobotTurn(session_, seed);
             }
             session_.db().Exec("UPDATE Player SET TurnCompleted = Turn + 1 FROM Game");
@@ -159,7 +164,7 @@ public:
     int Errors() const { return errors_; }
     std::string Digest() { return GameDigest(session_.db()); }
 
-private:
+  private:
     template <class Work>
     void InFolder(Work&& work) {
         fs::path saved = fs::current_path();
@@ -186,10 +191,11 @@ private:
 // memory of the process that forks it, even across exec, and the bench grows large making and playing the
 // games; so the host is started by a helper forked while the bench is still small, at its start.
 class HostRunner {
-public:
+  public:
     // The host program beside this one (SKAR_HOME names the games' folder for the host, not this folder).
     HostRunner() : host_((fs::read_symlink("/proc/self/exe").parent_path() / "host").string()) {
-        if (pipe(requests_) != 0 || pipe(answers_) != 0) throw std::runtime_error("no pipe for the host runner");
+        if (pipe(requests_) != 0 || pipe(answers_) != 0)
+            throw std::runtime_error("no pipe for the host runner");
         helper_ = fork();
         if (helper_ == 0) {
             close(requests_[1]);
@@ -219,7 +225,7 @@ public:
         return kib / 1024.0;
     }
 
-private:
+  private:
     static void Serve(const std::string& host, int requests, int answers) {
         std::string pending;
         char buffer[4096];
@@ -285,7 +291,8 @@ int main(int argc, char** argv) {
     half.characters /= 2;
     half.beasts /= 2;
 
-    fs::path programs = keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid())) : keep;
+    fs::path programs =
+        keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid())) : keep;
     fs::remove_all(programs / "Reference");
     fs::remove_all(programs / "Half");
     fs::create_directories(programs);
@@ -324,7 +331,8 @@ int main(int argc, char** argv) {
         std::printf("errors_logged: %d\n", errorsFull + errorsHalf);
         auto list = [](const std::vector<double>& times) {
             std::string text;
-            for (double t : times) text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(t + 0.5));
+            for (double t : times)
+                text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(t + 0.5));
             return text;
         };
         std::printf("turn_ms_each: %s\n", list(timesFull).c_str());

@@ -8,11 +8,16 @@ namespace {
 
 const char* IconWord(Icon icon) {
     switch (icon) {
-        case Icon::Critical: return "Error";
-        case Icon::Warning: return "Warning";
-        case Icon::Question: return "Question";
-        case Icon::Information: return "Information";
-        default: return nullptr;
+        case Icon::Critical:
+            return "Error";
+        case Icon::Warning:
+            return "Warning";
+        case Icon::Question:
+            return "Question";
+        case Icon::Information:
+            return "Information";
+        default:
+            return nullptr;
     }
 }
 
@@ -32,7 +37,9 @@ std::string ConsoleText(std::string_view text) {
 ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err)
     : out_(out), err_(err), terminal_(isatty(fileno(out)) != 0) {}
 
-ConsoleUi::~ConsoleUi() { EndStatusLine(); }
+ConsoleUi::~ConsoleUi() {
+    EndStatusLine();
+}
 
 void ConsoleUi::EndStatusLine() {
     if (statusOpen_ && terminal_) {
@@ -45,7 +52,8 @@ void ConsoleUi::EndStatusLine() {
 Answer ConsoleUi::Message(std::string_view text, Icon icon, std::string_view title, Buttons buttons) {
     EndStatusLine();
     std::string heading(title.empty() ? "Skarnhold Host" : title);
-    if (const char* word = IconWord(icon); word != nullptr && title.empty()) heading += std::string(" (") + word + ")";
+    if (const char* word = IconWord(icon); word != nullptr && title.empty())
+        heading += std::string(" (") + word + ")";
     std::fprintf(err_, "%s: %s\n", heading.c_str(), ConsoleText(text).c_str());
     std::fflush(err_);
     return buttons == Buttons::Ok ? Answer::Ok : Answer::No;

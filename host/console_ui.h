@@ -11,7 +11,7 @@
 namespace skar {
 
 class ConsoleUi : public Ui {
-public:
+  public:
     ConsoleUi(std::FILE* out = stdout, std::FILE* err = stderr);
     ~ConsoleUi() override;
 
@@ -24,7 +24,7 @@ public:
     // Ends an updating status line so that the next output starts on a line of its own.
     void EndStatusLine();
 
-private:
+  private:
     std::FILE* out_;
     std::FILE* err_;
     bool terminal_;

@@ -23,13 +23,13 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 // Restores the working directory when the run ends, so that a caller in the same process (the tests)
 // finds itself where it was.
 class WorkingDirectoryGuard {
-public:
+  public:
     WorkingDirectoryGuard() { saved_ = std::filesystem::current_path(ec_); }
     ~WorkingDirectoryGuard() {
         if (!ec_) std::filesystem::current_path(saved_, ec_);
     }
 
-private:
+  private:
     std::filesystem::path saved_;
     std::error_code ec_;
 };

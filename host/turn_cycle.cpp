@@ -94,7 +94,8 @@ std::vector<int32_t> TurnCycle::OfflinePlayers() const {
     std::vector<int32_t> players;
     SeededRandom random(seed_);
     WithGame(MasterFolder(), game_, ui_, random, [&](Session& s) {
-        for (const auto& row : s.db().Query("SELECT PlayerKey FROM Player WHERE OnLine = FALSE ORDER BY PlayerKey"))
+        for (const auto& row :
+             s.db().Query("SELECT PlayerKey FROM Player WHERE OnLine = FALSE ORDER BY PlayerKey"))
             players.push_back(row.Int32("PlayerKey"));
     });
     return players;
@@ -111,15 +112,17 @@ void TurnCycle::Prepare() {
         std::string results;
         WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
             if (!ExportResultsFile(master, player))
-                throw RuntimeFault(fault::kInvalidCall, "The results file of player " + std::to_string(player) +
-                                                            " could not be written.");
+                throw RuntimeFault(
+                    fault::kInvalidCall,
+                    "The results file of player " + std::to_string(player) + " could not be written.");
             results = TurnFileName(game_, GameTurn(master), player, "U.IN");
         });
         CopyInto(MasterFolder() / results, folder);
         WithGame(folder, game_, ui_, random, [&](Session& copy) {
             SetCurrentPlayer(copy, player);
             if (LoadResultsFile(copy, GameTurn(copy)) != kResultsLoaded)
-                throw RuntimeFault(fault::kInvalidCall, "Player " + std::to_string(player) + " could not load " + results);
+                throw RuntimeFault(fault::kInvalidCall,
+                                   "Player " + std::to_string(player) + " could not load " + results);
             copy.db().Exec("UPDATE Game SET Turn = ?", GameTurn(copy) + 1);
         });
     }
@@ -138,9 +141,11 @@ TurnSummary TurnCycle::PlayTurn() {
         WithGame(folder, game_, ui_, random, [&](Session& copy) {
             SetCurrentPlayer(copy, player);
             int16_t turn = GameTurn(copy);
-            PlayRobotTurn(copy, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u + static_cast<uint64_t>(player));
+            PlayRobotTurn(
+                copy, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u + static_cast<uint64_t>(player));
             if (!WriteOrdersFile(copy))
-                throw RuntimeFault(fault::kInvalidCall, "Player " + std::to_string(player) + " could not save the turn.");
+                throw RuntimeFault(fault::kInvalidCall,
+                                   "Player " + std::to_string(player) + " could not save the turn.");
             copy.db().Exec("UPDATE Player SET TurnCompleted = ? WHERE PlayerKey = ?", turn + 1, player);
             orders = TurnFileName(game_, turn, player, "U.OUT");
         });
@@ -152,17 +157,20 @@ TurnSummary TurnCycle::PlayTurn() {
     int64_t lastUnitBefore = 0;
     WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
         Db& db = master.db();
-        for (const auto& row : db.Query("SELECT PlayerKey FROM Player WHERE OnLine = TRUE ORDER BY PlayerKey")) {
+        for (const auto& row :
+             db.Query("SELECT PlayerKey FROM Player WHERE OnLine = TRUE ORDER BY PlayerKey")) {
             int32_t player = row.Int32("PlayerKey");
             SetCurrentPlayer(master, player);
             int16_t turn = GameTurn(master);
-            PlayRobotTurn(master, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u + static_cast<uint64_t>(player));
+            PlayRobotTurn(master, seed_ * 1000003u + static_cast<uint64_t>(turn) * 101u +
+                                      static_cast<uint64_t>(player));
             db.Exec("UPDATE Player SET TurnCompleted = ? WHERE PlayerKey = ?", turn + 1, player);
         }
         master.SetCurrentPlayerKey(0);
         master.SetCurrentKingdomKey(0);
 
-        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) ownersBefore[row.Int32("ZoneKey")] = row.Int("KingdomKey");
+        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone"))
+            ownersBefore[row.Int32("ZoneKey")] = row.Int("KingdomKey");
         lastUnitBefore = db.Scalar("SELECT MAX(UnitKey) FROM Unit").AsInt();
         int16_t before = GameTurn(master);
         for (int32_t player : offline)
@@ -176,8 +184,8 @@ TurnSummary TurnCycle::PlayTurn() {
         summary.errors = master.errors().ErrorCount();
         summary.sightings = static_cast<int>(
             db.Scalar("SELECT COUNT(*) FROM Sighting WHERE TurnNumber = ?", summary.turn).AsInt());
-        summary.unitsRaised =
-            static_cast<int>(db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey > ?", lastUnitBefore).AsInt());
+        summary.unitsRaised = static_cast<int>(
+            db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey > ?", lastUnitBefore).AsInt());
         summary.battles = CountBattles(db, summary.turn);
         for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) {
             auto it = ownersBefore.find(row.Int32("ZoneKey"));
@@ -202,10 +210,11 @@ TurnSummary TurnCycle::PlayTurn() {
 }
 
 std::string SummaryLine(const TurnSummary& s) {
-    return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) + " orders files imported, " +
-           std::to_string(s.battles) + " battles, " + std::to_string(s.unitsRaised) + " units raised, " +
-           std::to_string(s.zonesChanged) + " zones changed hands, " + std::to_string(s.sightings) +
-           " sightings, " + std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
+    return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) +
+           " orders files imported, " + std::to_string(s.battles) + " battles, " +
+           std::to_string(s.unitsRaised) + " units raised, " + std::to_string(s.zonesChanged) +
+           " zones changed hands, " + std::to_string(s.sightings) + " sightings, " +
+           std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
            " results files loaded";
 }
 

@@ -21,14 +21,14 @@ struct TurnSummary {
     int ordersImported = 0;  // orders files read by the host
     int battles = 0;         // battles fought (one per hex and step)
     int unitsRaised = 0;
-    int zonesChanged = 0;  // zones that changed hands
-    int sightings = 0;     // sightings recorded this turn
-    int errors = 0;        // adjudication errors logged
+    int zonesChanged = 0;   // zones that changed hands
+    int sightings = 0;      // sightings recorded this turn
+    int errors = 0;         // adjudication errors logged
     int resultsLoaded = 0;  // results files loaded into players' copies
 };
 
 class TurnCycle {
-public:
+  public:
     TurnCycle(std::filesystem::path programs, std::string game, uint64_t seed, Ui& ui);
 
     std::filesystem::path MasterFolder() const { return programs_ / game_; }
@@ -41,7 +41,7 @@ public:
     // Plays one turn: robots' orders, import, adjudication, export, results loaded.
     TurnSummary PlayTurn();
 
-private:
+  private:
     std::filesystem::path programs_;
     std::string game_;
     uint64_t seed_;

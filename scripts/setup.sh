@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # clang and its runtime build the fuzz targets of the turn-file readers.
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

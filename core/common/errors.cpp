@@ -8,20 +8,32 @@ namespace skar {
 
 std::string FaultDescription(int32_t number) {
     switch (number) {
-        case fault::kInvalidCall: return "Invalid procedure call or argument";
-        case fault::kOverflow: return "Overflow";
-        case fault::kOutOfMemory: return "Out of memory";
-        case fault::kSubscript: return "Subscript out of range";
-        case fault::kDivisionByZero: return "Division by zero";
-        case fault::kTypeMismatch: return "Type mismatch";
-        case fault::kNoCurrentRecord: return "No current record.";
-        case fault::kItemNotFound: return "Item not found in this collection.";
-        case fault::kLoopDetected: return "Attachment chain loops back on itself.";
-        default: return "Application-defined or object-defined error";
+        case fault::kInvalidCall:
+            return "Invalid procedure call or argument";
+        case fault::kOverflow:
+            return "Overflow";
+        case fault::kOutOfMemory:
+            return "Out of memory";
+        case fault::kSubscript:
+            return "Subscript out of range";
+        case fault::kDivisionByZero:
+            return "Division by zero";
+        case fault::kTypeMismatch:
+            return "Type mismatch";
+        case fault::kNoCurrentRecord:
+            return "No current record.";
+        case fault::kItemNotFound:
+            return "Item not found in this collection.";
+        case fault::kLoopDetected:
+            return "Attachment chain loops back on itself.";
+        default:
+            return "Application-defined or object-defined error";
     }
 }
 
-void ThrowFault(int32_t number) { throw RuntimeFault(number, FaultDescription(number)); }
+void ThrowFault(int32_t number) {
+    throw RuntimeFault(number, FaultDescription(number));
+}
 
 void ErrorLog::LogError(int32_t number, std::string_view procName, std::string_view description) {
     text_.append(procName);

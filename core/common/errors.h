@@ -13,24 +13,25 @@ namespace skar {
 
 // A failure with a number and a description, like a run-time error of the original platform.
 class Fault : public std::runtime_error {
-public:
-    Fault(int32_t number, const std::string& description) : std::runtime_error(description), number_(number) {}
+  public:
+    Fault(int32_t number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
     int32_t Number() const { return number_; }
     std::string Description() const { return what(); }
 
-private:
+  private:
     int32_t number_;
 };
 
 // A database failure: the SQLite result code and its message.
 class SqlError : public Fault {
-public:
+  public:
     using Fault::Fault;
 };
 
 // A failure of the game's own arithmetic or data: division by zero, overflow, a missing row or field.
 class RuntimeFault : public Fault {
-public:
+  public:
     using Fault::Fault;
 };
 
@@ -52,14 +53,16 @@ std::string FaultDescription(int32_t number);
 
 // The adjudication error log: one line per failure, "<procedure> : [<number>] <description>" and CR LF.
 class ErrorLog {
-public:
+  public:
     void LogError(int32_t number, std::string_view procName, std::string_view description);
-    void LogError(int32_t number, std::string_view procName) { LogError(number, procName, FaultDescription(number)); }
+    void LogError(int32_t number, std::string_view procName) {
+        LogError(number, procName, FaultDescription(number));
+    }
     void ClearErrorLog();
     const std::string& ErrorLogText() const { return text_; }
     int ErrorCount() const { return count_; }
 
-private:
+  private:
     std::string text_;
     int count_ = 0;
 };

@@ -16,7 +16,8 @@ namespace skar {
 
 double NumericValue(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     std::string buffer(text.substr(i));
     const char* begin = buffer.c_str();
     char* end = nullptr;
@@ -84,7 +85,8 @@ Columns::Columns(std::vector<std::string> names) : names_(std::move(names)) {
     slots_.fill(-1);
     bool distinct = names_.size() <= 0x7FFF;
     for (size_t i = 0; i < names_.size() && distinct; ++i)
-        for (size_t j = i + 1; j < names_.size() && distinct; ++j) distinct = !SameFieldName(names_[i], names_[j]);
+        for (size_t j = i + 1; j < names_.size() && distinct; ++j)
+            distinct = !SameFieldName(names_[i], names_[j]);
     if (!distinct) return;
     std::array<bool, 256> shared{};
     for (size_t i = 0; i < names_.size(); ++i) {
@@ -106,7 +108,8 @@ int Columns::Search(std::string_view name) const {
 
 const Value& Row::operator[](std::string_view name) const {
     int i = Find(name);
-    if (i < 0) throw RuntimeFault(fault::kItemNotFound, "Item not found in this collection: " + std::string(name));
+    if (i < 0)
+        throw RuntimeFault(fault::kItemNotFound, "Item not found in this collection: " + std::string(name));
     return values_[static_cast<size_t>(i)];
 }
 
@@ -123,8 +126,12 @@ namespace {
 void BroundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 1) return sqlite3_result_null(ctx);
     switch (sqlite3_value_numeric_type(argv[0])) {
-        case SQLITE_NULL: sqlite3_result_null(ctx); return;
-        case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+        case SQLITE_NULL:
+            sqlite3_result_null(ctx);
+            return;
+        case SQLITE_INTEGER:
+            sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+            return;
         default: {
             double r = RoundHalfEven(sqlite3_value_double(argv[0]));
             if (!(r >= -9.2e18 && r <= 9.2e18)) {
@@ -140,7 +147,9 @@ void BroundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ------------------------------------------------------------------------------------------------- Db
 
-Db::~Db() { Close(); }
+Db::~Db() {
+    Close();
+}
 
 void Db::Fail(int code) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -151,7 +160,9 @@ void Db::Open(const std::string& path, bool create) {
     Close();
     // SQLite keeps no tally of the memory it uses (which takes a lock on every allocation); nothing here
     // asks for it. Only possible before SQLite's first use in the process; later it is simply refused.
-    static const bool kNoMemoryTally = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    static const bool kNoMemoryTally = [] {
+        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    }();
     (void)kNoMemoryTally;
     sqlite3* handle = nullptr;
     // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
@@ -182,7 +193,8 @@ void Db::Open(const std::string& path, bool create) {
 }
 
 void Db::FinalizeAll() {
-    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    for (auto& [sql, cached] : cache_)
+        sqlite3_finalize(cached.stmt);
     cache_.clear();
     lru_.clear();
 }
@@ -204,8 +216,8 @@ Db::CachedStatement& Db::Prepare(std::string_view sql) {
     std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                &tail);
+    int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt, &tail);
     if (rc != SQLITE_OK) Fail(rc);
     if (stmt == nullptr) throw SqlError(SQLITE_MISUSE, "Empty statement.");
     if (cache_.size() >= kStatementCacheSize) {
@@ -226,7 +238,8 @@ const std::shared_ptr<const Columns>& Db::ColumnNames(CachedStatement& cached) {
         auto columns = sqlite3_column_count(cached.stmt);
         std::vector<std::string> names;
         names.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) names.emplace_back(sqlite3_column_name(cached.stmt, i));
+        for (int i = 0; i < columns; ++i)
+            names.emplace_back(sqlite3_column_name(cached.stmt, i));
         cached.names = std::make_shared<const Columns>(std::move(names));
         cached.reprepared = reprepared;
     }
@@ -271,8 +284,10 @@ struct StatementReset {
 Value ColumnValue(sqlite3_stmt* stmt, int i) {
     sqlite3_value* field = sqlite3_column_value(stmt, i);
     switch (sqlite3_value_type(field)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(field)));
-        case SQLITE_FLOAT: return Value(sqlite3_value_double(field));
+        case SQLITE_INTEGER:
+            return Value(static_cast<long long>(sqlite3_value_int64(field)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_value_double(field));
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
             return Value(std::string(text, static_cast<size_t>(sqlite3_value_bytes(field))));
@@ -281,7 +296,8 @@ Value ColumnValue(sqlite3_stmt* stmt, int i) {
             const auto* blob = static_cast<const char*>(sqlite3_value_blob(field));
             return Value(std::string(blob ? blob : "", static_cast<size_t>(sqlite3_value_bytes(field))));
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
@@ -327,7 +343,8 @@ Rows Db::QueryValues(std::string_view sql, std::span<const Value> params) {
         }
         std::vector<Value> values;
         values.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
+        for (int i = 0; i < columns; ++i)
+            values.push_back(ColumnValue(stmt, i));
         rows.emplace_back(names, std::move(values));
     }
     if (rc != SQLITE_DONE) Fail(rc);
@@ -345,7 +362,8 @@ std::optional<Row> Db::QueryRowValues(std::string_view sql, std::span<const Valu
     int columns = sqlite3_column_count(stmt);
     std::vector<Value> values;
     values.reserve(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) values.push_back(ColumnValue(stmt, i));
+    for (int i = 0; i < columns; ++i)
+        values.push_back(ColumnValue(stmt, i));
     return Row(ColumnNames(cached), std::move(values));
 }
 
@@ -360,9 +378,13 @@ Value Db::ScalarValues(std::string_view sql, std::span<const Value> params) {
     return ColumnValue(stmt, 0);
 }
 
-int64_t Db::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int64_t Db::LastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-bool Db::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Db::InTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 // ----------------------------------------------------------------------------------------- Savepoint
 

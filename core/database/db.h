@@ -25,7 +25,7 @@ namespace skar {
 
 // One value of a field or a parameter: NULL, a whole number, a real number or text.
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool b) : v_(int64_t{b ? 1 : 0}) {}
@@ -54,7 +54,7 @@ public:
     const auto& Raw() const { return v_; }
     bool operator==(const Value& other) const = default;
 
-private:
+  private:
     std::variant<std::monostate, int64_t, double, std::string> v_;
 };
 
@@ -66,7 +66,7 @@ double NumericValue(std::string_view text);
 // first and last letters, trusted only when the statement's names differ from one another without regard
 // to case and only after comparing the name.
 class Columns {
-public:
+  public:
     explicit Columns(std::vector<std::string> names);
     const std::vector<std::string>& Names() const { return names_; }
     // The position of the first column of that name, or -1.
@@ -75,13 +75,14 @@ public:
             int i = slots_[Slot(name)];
             if (i >= 0) {
                 const std::string& column = names_[static_cast<size_t>(i)];
-                if (column.size() == name.size() && std::memcmp(column.data(), name.data(), name.size()) == 0) return i;
+                if (column.size() == name.size() && std::memcmp(column.data(), name.data(), name.size()) == 0)
+                    return i;
             }
         }
         return Search(name);
     }
 
-private:
+  private:
     static size_t Slot(std::string_view name) {
         return (name.size() * 37u + static_cast<unsigned char>(name.front()) * 11u +
                 static_cast<unsigned char>(name.back())) &
@@ -95,7 +96,7 @@ private:
 
 // One row of a query. Fields are found by name without regard to case, or by position.
 class Row {
-public:
+  public:
     Row(std::shared_ptr<const Columns> columns, std::vector<Value> values)
         : columns_(std::move(columns)), values_(std::move(values)) {}
 
@@ -112,7 +113,7 @@ public:
     bool Bool(std::string_view name) const { return (*this)[name].AsBool(); }
     std::string Text(std::string_view name) const { return (*this)[name].AsText(); }
 
-private:
+  private:
     int Find(std::string_view name) const { return columns_->Find(name); }
     std::shared_ptr<const Columns> columns_;
     std::vector<Value> values_;
@@ -121,7 +122,7 @@ private:
 using Rows = std::vector<Row>;
 
 class Db {
-public:
+  public:
     Db() = default;
     ~Db();
     Db(const Db&) = delete;
@@ -174,7 +175,7 @@ public:
     // A savepoint: nests inside any transaction already open. Commit releases it; leaving the scope
     // without Commit rolls everything since the savepoint back.
     class Savepoint {
-    public:
+      public:
         explicit Savepoint(Db& db);
         ~Savepoint();
         void Commit();
@@ -182,7 +183,7 @@ public:
         Savepoint(const Savepoint&) = delete;
         Savepoint& operator=(const Savepoint&) = delete;
 
-    private:
+      private:
         Db& db_;
         std::string name_;
         bool open_ = true;
@@ -193,7 +194,7 @@ public:
     // Prepared statements are kept by SQL text; this bounds how many.
     static constexpr size_t kStatementCacheSize = 256;
 
-private:
+  private:
     struct CachedStatement {
         sqlite3_stmt* stmt;
         std::list<std::string>::iterator lru;

@@ -13,7 +13,8 @@ int32_t NextKey(Db& db, int32_t type) {
         result = 1;
     } else {
         db.Exec("UPDATE LastKey SET LastKey = LastKey + 1 WHERE TypeKey = ?", type);
-        result = static_cast<int32_t>(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt());
+        result =
+            static_cast<int32_t>(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt());
     }
     transaction.Commit();
     return result;

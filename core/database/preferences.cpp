@@ -20,7 +20,9 @@ double PreferenceValue::AsDouble() const {
     return NumericValue(std::get<std::string>(v_));
 }
 
-int32_t PreferenceValue::AsInt() const { return RoundToInt32(AsDouble()); }
+int32_t PreferenceValue::AsInt() const {
+    return RoundToInt32(AsDouble());
+}
 
 std::string PreferenceValue::AsText() const {
     if (const auto* b = std::get_if<bool>(&v_)) return *b ? "-1" : "0";
@@ -35,7 +37,8 @@ int16_t PreferenceType(int16_t number) {
     switch (number) {
         case 0:
         case 3:
-        case 6: return preftype::kBoolean;
+        case 6:
+            return preftype::kBoolean;
         case 1:
         case 2:
         case 4:
@@ -44,54 +47,89 @@ int16_t PreferenceType(int16_t number) {
         case 8:
         case 9:
         case 10:
-        case 11: return preftype::kInteger;
-        default: return preftype::kText;
+        case 11:
+            return preftype::kInteger;
+        default:
+            return preftype::kText;
     }
 }
 
 PreferenceValue PreferenceDefault(int16_t number) {
     switch (number) {
-        case 0: return true;
-        case 1: return 0;
-        case 2: return 7200;
-        case 3: return true;
-        case 4: return 720;
-        case 5: return 2760;
-        case 6: return true;
-        case 7: return 0;
-        case 8: return 4560;
-        case 9: return 100;
-        case 10: return 20;
-        case 11: return 2;
-        case 12: return true;
-        case 13: return false;
-        case 14: return false;
-        case 15: return true;
-        case 16: return false;
-        case 17: return 9;
-        case 18: return false;
-        case 19: return 100;
-        case 20: return 3;
-        case 21: return 2;
-        case 22: return 50;
-        case 23: return 25;
-        case 24: return 20;
-        case 25: return false;
-        case 26: return true;
-        case 27: return false;
-        case 28: return true;
-        case 29: return false;
-        case 30: return false;
-        case 31: return false;
-        default: return "";
+        case 0:
+            return true;
+        case 1:
+            return 0;
+        case 2:
+            return 7200;
+        case 3:
+            return true;
+        case 4:
+            return 720;
+        case 5:
+            return 2760;
+        case 6:
+            return true;
+        case 7:
+            return 0;
+        case 8:
+            return 4560;
+        case 9:
+            return 100;
+        case 10:
+            return 20;
+        case 11:
+            return 2;
+        case 12:
+            return true;
+        case 13:
+            return false;
+        case 14:
+            return false;
+        case 15:
+            return true;
+        case 16:
+            return false;
+        case 17:
+            return 9;
+        case 18:
+            return false;
+        case 19:
+            return 100;
+        case 20:
+            return 3;
+        case 21:
+            return 2;
+        case 22:
+            return 50;
+        case 23:
+            return 25;
+        case 24:
+            return 20;
+        case 25:
+            return false;
+        case 26:
+            return true;
+        case 27:
+            return false;
+        case 28:
+            return true;
+        case 29:
+            return false;
+        case 30:
+            return false;
+        case 31:
+            return false;
+        default:
+            return "";
     }
 }
 
 void SavePreference(Session& session, int16_t number, const PreferenceValue& value) {
     Db& db = session.db();
     int32_t user = session.CurrentPlayerKey();
-    int changed = db.Exec("UPDATE Preference SET Value = ? WHERE User = ? AND Preference = ?", value.AsText(), user,
-                          number);
+    int changed = db.Exec("UPDATE Preference SET Value = ? WHERE User = ? AND Preference = ?", value.AsText(),
+                          user, number);
     if (changed == 0) {
         db.Exec("INSERT INTO Preference (User, Preference, Type, Value) VALUES (?, ?, ?, ?)", user, number,
                 PreferenceType(number), value.AsText());
@@ -104,13 +142,16 @@ PreferenceValue GetPreference(Session& session, int16_t number) {
     if (!row) return PreferenceDefault(number);
     std::string text = row->Text("Value");
     switch (row->Int("Type")) {
-        case 11: return NumericValue(text) != 0.0;
+        case 11:
+            return NumericValue(text) != 0.0;
         case 2:
         case 3:
         case 4:
         case 5:
-        case 6: return NumericValue(text);
-        default: return text;
+        case 6:
+            return NumericValue(text);
+        default:
+            return text;
     }
 }
 

@@ -28,7 +28,7 @@ inline constexpr int16_t kAlignInfluence = 25;
 
 // A preference value: a flag, a number or a text, as GetPreference returns it.
 class PreferenceValue {
-public:
+  public:
     PreferenceValue(bool b) : v_(b) {}
     PreferenceValue(double d) : v_(d) {}
     PreferenceValue(int i) : v_(static_cast<double>(i)) {}
@@ -45,7 +45,7 @@ public:
     std::string AsText() const;
     bool operator==(const PreferenceValue&) const = default;
 
-private:
+  private:
     std::variant<bool, double, std::string> v_;
 };
 

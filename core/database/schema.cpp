@@ -311,12 +311,12 @@ void UpgradeSchema(Db& db) {
         ExecIgnoringErrors(db, "UPDATE Unit SET Protection = 0");
     }
     if (!HasColumn(db, "Kingdom", "Government")) {
-        for (const char* sql : {"ALTER TABLE Kingdom ADD Government INTEGER", "UPDATE Kingdom SET Government = 0",
-                                "ALTER TABLE Kingdom ADD Military INTEGER", "UPDATE Kingdom SET Military = 0",
-                                "ALTER TABLE Kingdom ADD Economy INTEGER", "UPDATE Kingdom SET Economy = 0",
-                                "ALTER TABLE Kingdom ADD Religion INTEGER", "UPDATE Kingdom SET Religion = 0",
-                                "ALTER TABLE Kingdom ADD Development INTEGER",
-                                "UPDATE Kingdom SET Development = 0"}) {
+        for (const char* sql :
+             {"ALTER TABLE Kingdom ADD Government INTEGER", "UPDATE Kingdom SET Government = 0",
+              "ALTER TABLE Kingdom ADD Military INTEGER", "UPDATE Kingdom SET Military = 0",
+              "ALTER TABLE Kingdom ADD Economy INTEGER", "UPDATE Kingdom SET Economy = 0",
+              "ALTER TABLE Kingdom ADD Religion INTEGER", "UPDATE Kingdom SET Religion = 0",
+              "ALTER TABLE Kingdom ADD Development INTEGER", "UPDATE Kingdom SET Development = 0"}) {
             ExecIgnoringErrors(db, sql);
         }
     }

@@ -11,8 +11,8 @@ bool OpenDatabase(Session& session) {
     try {
         // Only an existing file is opened: a missing skar.dat is an error, never a new empty database.
         if (!std::filesystem::is_regular_file(kDatabaseFile))
-            throw SqlError(14, "Could not find file '" + (std::filesystem::current_path() / kDatabaseFile).string() +
-                                   "'.");
+            throw SqlError(14, "Could not find file '" +
+                                   (std::filesystem::current_path() / kDatabaseFile).string() + "'.");
         session.db().Open(kDatabaseFile);
         UpgradeSchema(session.db());
         return true;

@@ -16,7 +16,7 @@
 namespace skar {
 
 class Session {
-public:
+  public:
     Session(Ui& ui, Random& random) : ui_(&ui), random_(&random) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -53,7 +53,7 @@ public:
     // The step of the turn engine; it outlives one turn (0 before the first turn of a run, 22 after).
     int16_t& CurrentStep() { return currentStep_; }
 
-private:
+  private:
     Db db_;
     Ui* ui_;
     Random* random_;

@@ -71,8 +71,8 @@ CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
     c.attachedTo = row->Int32("AttachedTo");
     c.order1 = static_cast<int16_t>(row->Int("Order1"));
     c.order2 = static_cast<int16_t>(row->Int("Order2"));
-    c.stored = {row->Int("Order1"),         row->Int("Condition1"),         row->Int("Order2"),
-                row->Int("Condition2"),     row->Int("StandingOrder1"),     row->Int("StandingCondition1"),
+    c.stored = {row->Int("Order1"),         row->Int("Condition1"),        row->Int("Order2"),
+                row->Int("Condition2"),     row->Int("StandingOrder1"),    row->Int("StandingCondition1"),
                 row->Int("StandingOrder2"), row->Int("StandingCondition2")};
     return c;
 }
@@ -301,7 +301,8 @@ bool Cast(Engine& e, CharacterRow& c, int16_t spellCode, int32_t condition) {
 
 // Orders whose only effect is on the character's movement mode, which the row read for them follows.
 bool OnlySetsMoveMode(int16_t order) {
-    return order == characterorder::kNone || order == characterorder::kSearch || order == characterorder::kHide;
+    return order == characterorder::kNone || order == characterorder::kSearch ||
+           order == characterorder::kHide;
 }
 
 // ActionCharacterOrder. When held has a row, it is the character's row as it stands and is not read again;
@@ -388,14 +389,15 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
             if (known) held = c;
             return;
         }
-        if (c.order1 == characterorder::kNone &&
-            (!known || stored.order1 != stored.standingOrder1 || stored.condition1 != stored.standingCondition1))
+        if (c.order1 == characterorder::kNone && (!known || stored.order1 != stored.standingOrder1 ||
+                                                  stored.condition1 != stored.standingCondition1))
             e.db.Exec(
                 "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
                 "CharacterKey = ? AND (Order1 <> StandingOrder1 OR Condition1 <> StandingCondition1)",
                 c.key);
         if ((c.order2 == characterorder::kNone || completed) &&
-            (!known || stored.order2 != stored.standingOrder2 || stored.condition2 != stored.standingCondition2))
+            (!known || stored.order2 != stored.standingOrder2 ||
+             stored.condition2 != stored.standingCondition2))
             e.db.Exec(
                 "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
                 "CharacterKey = ? AND (Order2 <> StandingOrder2 OR Condition2 <> StandingCondition2)",
@@ -410,8 +412,8 @@ void ActionCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_
     CarryOutCharacterOrder(e, characterKey, order, condition, firstSlot, unread);
 }
 
-void ActionCharacterOrders(Engine& e, int32_t characterKey, int16_t order1, int32_t condition1, int16_t order2,
-                           int32_t condition2) {
+void ActionCharacterOrders(Engine& e, int32_t characterKey, int16_t order1, int32_t condition1,
+                           int16_t order2, int32_t condition2) {
     std::optional<CharacterRow> held;
     CarryOutCharacterOrder(e, characterKey, order1, condition1, true, held);
     CarryOutCharacterOrder(e, characterKey, order2, condition2, false, held);

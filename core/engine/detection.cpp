@@ -132,8 +132,9 @@ Troops ReadTroops(Engine& e) {
         t.attachedTo = c.Int("AttachedTo");
         troops.characters.push_back(t);
     }
-    for (const auto& u : e.db.Query("SELECT UnitKey, KingdomKey, X, Y, Jinx, Number, Order1, Order2, AttachedTo "
-                                    "FROM Unit ORDER BY UnitKey")) {
+    for (const auto& u :
+         e.db.Query("SELECT UnitKey, KingdomKey, X, Y, Jinx, Number, Order1, Order2, AttachedTo "
+                    "FROM Unit ORDER BY UnitKey")) {
         Troop t;
         t.key = u.Int("UnitKey");
         t.kingdom = u.Int("KingdomKey");
@@ -152,7 +153,7 @@ Troops ReadTroops(Engine& e) {
 // Observers sorted by place, so that the troops in a square around a target are found without asking the
 // database for every target: one run of troops per hex of the map, and a list of any that stand off it.
 class TroopsByPlace {
-public:
+  public:
     TroopsByPlace(std::vector<const Troop*> troops, int maxX, int maxY)
         : width_(std::max(maxX + 1, 0)), height_(std::max(maxY + 1, 0)) {
         std::sort(troops.begin(), troops.end(), [](const Troop* a, const Troop* b) {
@@ -167,7 +168,8 @@ public:
                 offMap_.push_back(t);
             }
         }
-        for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+        for (size_t i = 1; i < start_.size(); ++i)
+            start_[i] += start_[i - 1];
     }
 
     // Into found: the troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both
@@ -194,7 +196,7 @@ public:
         });
     }
 
-private:
+  private:
     bool OnMap(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     size_t Cell(int64_t x, int64_t y) const {
         return static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y);
@@ -218,13 +220,18 @@ Lookouts PlaceLookouts(const Engine& e, const Troops& troops) {
     for (const Troop& c : troops.characters)
         if (c.health <= e.MaxWounds) living.push_back(&c);
     std::vector<const Troop*> units;
-    for (const Troop& u : troops.units) units.push_back(&u);
+    for (const Troop& u : troops.units)
+        units.push_back(&u);
     return Lookouts{TroopsByPlace(std::move(living), e.m_oMap.MaxX(), e.m_oMap.MaxY()),
                     TroopsByPlace(std::move(units), e.m_oMap.MaxX(), e.m_oMap.MaxY())};
 }
 
-bool Anyone(const Troop&) { return true; }
-bool WithTroops(const Troop& unit) { return unit.number > 0; }
+bool Anyone(const Troop&) {
+    return true;
+}
+bool WithTroops(const Troop& unit) {
+    return unit.number > 0;
+}
 
 // The observers of one kingdom around one target: characters and units, each in key order.
 struct Observers {
@@ -235,7 +242,8 @@ struct Observers {
 // Calls look(kingdom, observers) for every kingdom with observers around a target, in ascending kingdom key;
 // only kingdoms of the Kingdom table look. Both lists are as Around gives them.
 template <class Look>
-void ForEachObservingKingdom(const std::vector<int32_t>& kingdoms, const std::vector<const Troop*>& characters,
+void ForEachObservingKingdom(const std::vector<int32_t>& kingdoms,
+                             const std::vector<const Troop*>& characters,
                              const std::vector<const Troop*>& units, Look look) {
     auto kingdomOf = [](const Troop* t) { return static_cast<int32_t>(t->kingdom); };
     size_t c = 0;
@@ -244,9 +252,11 @@ void ForEachObservingKingdom(const std::vector<int32_t>& kingdoms, const std::ve
         int32_t kingdom = c < characters.size() ? kingdomOf(characters[c]) : kingdomOf(units[u]);
         if (u < units.size()) kingdom = std::min(kingdom, kingdomOf(units[u]));
         size_t cEnd = c;
-        while (cEnd < characters.size() && kingdomOf(characters[cEnd]) == kingdom) ++cEnd;
+        while (cEnd < characters.size() && kingdomOf(characters[cEnd]) == kingdom)
+            ++cEnd;
         size_t uEnd = u;
-        while (uEnd < units.size() && kingdomOf(units[uEnd]) == kingdom) ++uEnd;
+        while (uEnd < units.size() && kingdomOf(units[uEnd]) == kingdom)
+            ++uEnd;
         if (std::binary_search(kingdoms.begin(), kingdoms.end(), kingdom)) {
             look(kingdom, Observers{std::span(characters).subspan(c, cEnd - c),
                                     std::span(units).subspan(u, uEnd - u)});
@@ -279,40 +289,44 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troo
             ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units within 2 hexes.
             lookouts.units.Around(owner, tx, ty, 2, Anyone, units);
-            ForEachObservingKingdom(kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
-                e.Trap("DetectionPhase", [&] {
-                    bool seen = false;
-                    for (const Troop* c : observers.characters) {
-                        if (Detects(e, ChanceAt(CharacterChanceOnCharacter(*c), DistanceTo(*c, tx, ty)))) {
-                            seen = true;
-                            break;
+            ForEachObservingKingdom(
+                kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
+                    e.Trap("DetectionPhase", [&] {
+                        bool seen = false;
+                        for (const Troop* c : observers.characters) {
+                            if (Detects(e,
+                                        ChanceAt(CharacterChanceOnCharacter(*c), DistanceTo(*c, tx, ty)))) {
+                                seen = true;
+                                break;
+                            }
                         }
-                    }
-                    if (!seen) {
-                        for (const Troop* u : observers.units) {
-                            bool jinxed = u->jinx;
-                            bool looks = CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
-                            if (jinxed && !looks) continue;
-                            ChanceRow chances = HasOrder(*u, unitorder::kSearch)
-                                                    ? ChanceRow(kUnitSearchOnCharacter)
-                                                    : ChanceRow(kUnitOtherOnCharacter);
-                            if (!Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)))) continue;
-                            if (jinxed && !CoinFlip(e)) continue;
-                            seen = true;
-                            break;
+                        if (!seen) {
+                            for (const Troop* u : observers.units) {
+                                bool jinxed = u->jinx;
+                                bool looks =
+                                    CoinFlip(e);  // drawn for every unit, heeded only by a jinxed one
+                                if (jinxed && !looks) continue;
+                                ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                        ? ChanceRow(kUnitSearchOnCharacter)
+                                                        : ChanceRow(kUnitOtherOnCharacter);
+                                if (!Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)))) continue;
+                                if (jinxed && !CoinFlip(e)) continue;
+                                seen = true;
+                                break;
+                            }
                         }
-                    }
-                    if (seen)
-                        RecordSighting(e, target::kCharacter, key, kingdom, static_cast<int16_t>(tx),
-                                       static_cast<int16_t>(ty));
+                        if (seen)
+                            RecordSighting(e, target::kCharacter, key, kingdom, static_cast<int16_t>(tx),
+                                           static_cast<int16_t>(ty));
+                    });
                 });
-            });
         });
     }
 }
 
 // Foreign units with troops that are neither hiding nor carried.
-void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops, const Lookouts& lookouts) {
+void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& troops,
+                const Lookouts& lookouts) {
     std::vector<const Troop*> characters;  // observers around a target, reused from target to target
     std::vector<const Troop*> units;
     for (const Troop& target : troops.units) {
@@ -328,40 +342,41 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& t
             ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units with troops within 3 hexes.
             lookouts.units.Around(owner, tx, ty, 3, WithTroops, units);
-            ForEachObservingKingdom(kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
-                e.Trap("DetectionPhase", [&] {
-                    bool seen = false;
-                    for (const Troop* c : observers.characters) {
-                        seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), DistanceTo(*c, tx, ty)));
-                        // A jinxed unit gives itself away to every observer that missed it.
-                        if (!seen && targetJinxed) seen = CoinFlip(e);
-                        if (seen) break;
-                    }
-                    if (!seen) {
-                        for (const Troop* u : observers.units) {
-                            bool looks = !u->jinx || CoinFlip(e);
-                            if (looks) {
-                                ChanceRow chances = HasOrder(*u, unitorder::kSearch)
-                                                        ? ChanceRow(kUnitSearchOnUnit)
-                                                        : ChanceRow(kUnitOtherOnUnit);
-                                seen = Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)));
-                            }
+            ForEachObservingKingdom(
+                kingdoms, characters, units, [&](int32_t kingdom, const Observers& observers) {
+                    e.Trap("DetectionPhase", [&] {
+                        bool seen = false;
+                        for (const Troop* c : observers.characters) {
+                            seen = Detects(e, ChanceAt(CharacterChanceOnUnit(*c), DistanceTo(*c, tx, ty)));
+                            // A jinxed unit gives itself away to every observer that missed it.
                             if (!seen && targetJinxed) seen = CoinFlip(e);
                             if (seen) break;
                         }
-                    }
-                    if (!seen) return;
-                    RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx),
-                                   static_cast<int16_t>(ty));
-                    // Half the time the observer also makes out what the unit carries.
-                    if (CoinFlip(e)) {
-                        e.Trap("DetectionPhase", [&] {
-                            SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx),
-                                                static_cast<int16_t>(ty));
-                        });
-                    }
+                        if (!seen) {
+                            for (const Troop* u : observers.units) {
+                                bool looks = !u->jinx || CoinFlip(e);
+                                if (looks) {
+                                    ChanceRow chances = HasOrder(*u, unitorder::kSearch)
+                                                            ? ChanceRow(kUnitSearchOnUnit)
+                                                            : ChanceRow(kUnitOtherOnUnit);
+                                    seen = Detects(e, ChanceAt(chances, DistanceTo(*u, tx, ty)));
+                                }
+                                if (!seen && targetJinxed) seen = CoinFlip(e);
+                                if (seen) break;
+                            }
+                        }
+                        if (!seen) return;
+                        RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx),
+                                       static_cast<int16_t>(ty));
+                        // Half the time the observer also makes out what the unit carries.
+                        if (CoinFlip(e)) {
+                            e.Trap("DetectionPhase", [&] {
+                                SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx),
+                                                    static_cast<int16_t>(ty));
+                            });
+                        }
+                    });
                 });
-            });
         });
     }
 }
@@ -379,8 +394,9 @@ void SightCarriers(Engine& e, const Troops& troops) {
             if (p.attachedTo == 0) continue;
             const Troop* u = carrier(p.attachedTo);
             if (u == nullptr || u->kingdom == p.kingdom) continue;
-            RecordSighting(e, target::kUnit, static_cast<int32_t>(p.attachedTo), static_cast<int32_t>(p.kingdom),
-                           static_cast<int16_t>(u->x), static_cast<int16_t>(u->y));
+            RecordSighting(e, target::kUnit, static_cast<int32_t>(p.attachedTo),
+                           static_cast<int32_t>(p.kingdom), static_cast<int16_t>(u->x),
+                           static_cast<int16_t>(u->y));
         }
     }
 }
@@ -450,12 +466,13 @@ void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
     // Within 3 hexes on both axes: X > x - 4 AND X < x + 4 and the same for Y. The seven columns are
     // named one by one, so that SQLite seeks each column's stretch of the square in its (X, Y) index
     // instead of reading whole columns of the map.
-    for (const Spotters& s : {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X IN (?, ?, ?, "
-                                       "?, ?, ?, ?) AND Y > ? AND Y < ? ORDER BY CharacterKey",
-                                       kCharacterChance},
-                              Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X IN (?, ?, ?, ?, ?, ?, ?) "
-                                       "AND Y > ? AND Y < ? ORDER BY UnitKey",
-                                       kUnitChance}}) {
+    for (const Spotters& s :
+         {Spotters{"SELECT CharacterKey, X, Y, KingdomKey FROM Character WHERE X IN (?, ?, ?, "
+                   "?, ?, ?, ?) AND Y > ? AND Y < ? ORDER BY CharacterKey",
+                   kCharacterChance},
+          Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X IN (?, ?, ?, ?, ?, ?, ?) "
+                   "AND Y > ? AND Y < ? ORDER BY UnitKey",
+                   kUnitChance}}) {
         Rows troops;
         e.Trap("SpotBeast", [&] {
             troops = e.db.Query(s.sql, x - 3, x - 2, x - 1, x, x + 1, x + 2, x + 3, y - 4, y + 4);

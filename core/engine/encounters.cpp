@@ -81,7 +81,7 @@ int Strike(Engine& e, bool upperHand) {
 // of each kingdom stand on each hex. Facing hostiles changes nothing but characters' wounds, which are
 // written through SetHealth so that the view follows the table; units do not move meanwhile.
 class Hexmates {
-public:
+  public:
     struct Character {
         int64_t key, x, y, type, health, kingdom;
         bool free;
@@ -90,17 +90,20 @@ public:
 
     // units: every unit's X, Y and KingdomKey.
     Hexmates(Engine& e, const Rows& units) {
-        for (const auto& c : e.db.Query("SELECT CharacterKey, X, Y, Type, Health, KingdomKey, AttachedTo, Name FROM "
-                                        "Character ORDER BY CharacterKey")) {
-            characters_.push_back({c.Int("CharacterKey"), c.Int("X"), c.Int("Y"), c.Int("Type"), c.Int("Health"),
-                                   c.Int("KingdomKey"), c.Int("AttachedTo") == 0, c.Text("Name")});
+        for (const auto& c :
+             e.db.Query("SELECT CharacterKey, X, Y, Type, Health, KingdomKey, AttachedTo, Name FROM "
+                        "Character ORDER BY CharacterKey")) {
+            characters_.push_back({c.Int("CharacterKey"), c.Int("X"), c.Int("Y"), c.Int("Type"),
+                                   c.Int("Health"), c.Int("KingdomKey"), c.Int("AttachedTo") == 0,
+                                   c.Text("Name")});
         }
         for (size_t i = 0; i < characters_.size(); ++i)
             byHex_[{characters_[i].x, characters_[i].y}].push_back(i);
         for (const auto& u : units) {
             auto& counts = units_[{u.Int("X"), u.Int("Y")}];
             int64_t kingdom = u.Int("KingdomKey");
-            auto same = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kingdom; });
+            auto same =
+                std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kingdom; });
             if (same == counts.end())
                 counts.push_back({kingdom, 1});
             else
@@ -139,9 +142,9 @@ public:
         if (Character* c = Find(key)) c->health = health;
     }
 
-private:
-    std::vector<Character> characters_;                                      // in key order
-    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> byHex_;       // indexes into characters_
+  private:
+    std::vector<Character> characters_;                                 // in key order
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> byHex_;  // indexes into characters_
     std::map<std::pair<int64_t, int64_t>, std::vector<std::pair<int64_t, int64_t>>> units_;
 };
 
@@ -256,8 +259,8 @@ void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
 
 void EncounterPhase(Engine& e) {
     // Every unit starts the step free; only the units still blocked need writing.
-    bool unblocked =
-        e.Trap("EncounterPhase", [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
+    bool unblocked = e.Trap("EncounterPhase",
+                            [&] { e.db.Exec("UPDATE Unit SET Blocked = FALSE WHERE Blocked <> FALSE"); });
 
     // The units, read once: nothing in this phase moves a unit or changes its men.
     Rows units;
@@ -291,10 +294,12 @@ void EncounterPhase(Engine& e) {
     e.Trap("EncounterPhase", [&] {
         for (const auto& u : units)
             if (u.Int("Number") > 0 && u.Int("AttachedTo") == 0)
-                meeters.push_back({u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
+                meeters.push_back(
+                    {u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
     });
-    std::stable_sort(meeters.begin(), meeters.end(),
-                     [](const Meeter& a, const Meeter& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    std::stable_sort(meeters.begin(), meeters.end(), [](const Meeter& a, const Meeter& b) {
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+    });
     std::set<int64_t> blocked;
     auto meet = [&](const Meeter& a, const Meeter& b) {
         e.Trap("EncounterPhase", [&] {
@@ -306,7 +311,8 @@ void EncounterPhase(Engine& e) {
     };
     for (size_t hex = 0; hex < meeters.size();) {
         size_t end = hex + 1;
-        while (end < meeters.size() && meeters[end].x == meeters[hex].x && meeters[end].y == meeters[hex].y) ++end;
+        while (end < meeters.size() && meeters[end].x == meeters[hex].x && meeters[end].y == meeters[hex].y)
+            ++end;
         for (size_t i = hex; i < end; ++i) {
             for (size_t j = i + 1; j < end; ++j) {
                 if (meeters[i].kingdom == meeters[j].kingdom) continue;

@@ -22,9 +22,13 @@ namespace skar {
 inline constexpr const char* kCrLf = "\r\n";
 
 class Engine {
-public:
+  public:
     explicit Engine(Session& session)
-        : session(session), db(session.db()), random(session.random()), ui(session.ui()), log(session.errors()) {}
+        : session(session),
+          db(session.db()),
+          random(session.random()),
+          ui(session.ui()),
+          log(session.errors()) {}
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -67,7 +71,7 @@ public:
         return skar::Trap(log, procName, std::forward<Work>(work));
     }
 
-private:
+  private:
     std::optional<bool> mapMirrorsLocation_;
 };
 

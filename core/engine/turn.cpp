@@ -26,7 +26,8 @@ constexpr int16_t kStepsPerTurn = 21;
 constexpr int16_t kStepsPerDay = 3;
 
 void ShowProgress(Engine& e, const std::string& percentage) {
-    e.ui.SetCaption(e.session.GameName() + " - Turn " + std::to_string(e.CurrentTurn) + ":" + percentage + "%");
+    e.ui.SetCaption(e.session.GameName() + " - Turn " + std::to_string(e.CurrentTurn) + ":" + percentage +
+                    "%");
 }
 
 // Runs one whole-turn procedure. A procedure traps its own failures; this catches only what escapes one
@@ -118,7 +119,8 @@ bool Engine::MapMirrorsLocation() {
             auto cx = static_cast<int>(x);
             auto cy = static_cast<int>(y);
             mirrors = !seen[cell] && m_oMap.Terrain(cx, cy) == row.Int("Terrain") &&
-                      m_oMap.Kingdom(cx, cy) == row.Int("KingdomKey") && m_oMap.Zone(cx, cy) == row.Int("ZoneKey");
+                      m_oMap.Kingdom(cx, cy) == row.Int("KingdomKey") &&
+                      m_oMap.Zone(cx, cy) == row.Int("ZoneKey");
             seen[cell] = true;
             ++rows;
         }
@@ -177,8 +179,8 @@ bool ProcessTurn(Session& session) {
         if (player.Int("TurnCompleted") < e.CurrentTurn) missing += player.Text("Name") + kCrLf;
     }
     if (!missing.empty() && !session.IsBatchMode()) {
-        if (!e.ui.AskYesNo(std::string("The following player(s) turns are not in. Do you want to continue?") + kCrLf +
-                               kCrLf + missing,
+        if (!e.ui.AskYesNo(std::string("The following player(s) turns are not in. Do you want to continue?") +
+                               kCrLf + kCrLf + missing,
                            "Process Turn"))
             return false;
     }
@@ -228,15 +230,20 @@ bool TimeToMove(int16_t step, int16_t movement) {
     return false;
 }
 
-bool TimeToMove(const Engine& e, int16_t movement) { return TimeToMove(e.CurrentStep(), movement); }
+bool TimeToMove(const Engine& e, int16_t movement) {
+    return TimeToMove(e.CurrentStep(), movement);
+}
 
 std::string GetDay(int16_t step) {
-    static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
     if (step < 1 || step > kStepsPerTurn) return "";
     return kDays[(step - 1) / kStepsPerDay];
 }
 
-std::string GetDay(const Engine& e) { return GetDay(e.CurrentStep()); }
+std::string GetDay(const Engine& e) {
+    return GetDay(e.CurrentStep());
+}
 
 bool EndOfDay(const Engine&) {
     // The week has a whole number of days, so every step closes a day as far as the phases are concerned.
@@ -248,12 +255,13 @@ void WriteReport(Engine& e, int16_t troopType, int32_t troopKey, std::string_vie
         "SELECT rowid, Report FROM Report WHERE TroopKey = ? AND TroopType = ? AND TurnNumber = ?", troopKey,
         troopType, e.CurrentTurn);
     if (!row) {
-        e.db.Exec("INSERT INTO Report (TroopKey, TroopType, TurnNumber, Report) VALUES (?, ?, ?, ?)", troopKey,
-                  troopType, e.CurrentTurn, report);
+        e.db.Exec("INSERT INTO Report (TroopKey, TroopType, TurnNumber, Report) VALUES (?, ?, ?, ?)",
+                  troopKey, troopType, e.CurrentTurn, report);
         return;
     }
     std::string stored = row->Text("Report");
-    if (stored.size() >= report.size() && stored.compare(stored.size() - report.size(), report.size(), report) == 0)
+    if (stored.size() >= report.size() &&
+        stored.compare(stored.size() - report.size(), report.size(), report) == 0)
         return;
     stored += kCrLf;
     stored += report;
@@ -265,8 +273,9 @@ void WriteSystemReport(Engine& e, int32_t kingdomKey, std::string_view message) 
         "SELECT rowid, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?",
         kingdomKey, e.CurrentTurn);
     if (!row) {
-        e.db.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (0, ?, ?, ?)",
-                  kingdomKey, e.CurrentTurn, message);
+        e.db.Exec(
+            "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (0, ?, ?, ?)",
+            kingdomKey, e.CurrentTurn, message);
         return;
     }
     std::string stored = row->Text("Message");

@@ -101,7 +101,8 @@ void SetMoveMode(Engine& e, UnitRow& u, int16_t mode) {
 
 void StoreMoveMode(Engine& e, UnitRow& u) {
     if (!u.moveModeChanged) return;
-    if (u.moveMode != u.storedMoveMode) e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", u.moveMode, u.key);
+    if (u.moveMode != u.storedMoveMode)
+        e.db.Exec("UPDATE Unit SET MoveMode = ? WHERE UnitKey = ?", u.moveMode, u.key);
     u.moveModeChanged = false;
 }
 
@@ -342,7 +343,8 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     if (posture != posture::kInvade && posture != posture::kRaid) return;
     if (fly) return;
     // A unit that has just merged or disbanded has no men left to hold the land.
-    int64_t men = held ? held->number : e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt();
+    int64_t men =
+        held ? held->number : e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", unitKey).AsInt();
     if (men <= 0) return;
 
     auto hex = LocationAt(e, x, y);
@@ -372,9 +374,8 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
     e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", kingdom, x, y);
     if (e.m_oMap.OnMap(x, y)) e.m_oMap.SetKingdom(x, y, kingdom);
 
-    auto zone =
-        e.db.QueryRow("SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?",
-                      hex->zone);
+    auto zone = e.db.QueryRow(
+        "SELECT ZoneKey, KingdomKey, UnitKey, MilitiaKey, Name FROM Zone WHERE ZoneKey = ?", hex->zone);
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
     int32_t formerOwner = zone->Int32("KingdomKey");

@@ -9,15 +9,16 @@ namespace skar {
 
 void BurryTheDead(Engine& e) {
     e.Trap("BurryTheDead", [&] {
-        e.db.Exec("DELETE FROM Sighting WHERE TargetType = 2 AND TargetKey IN (SELECT BeastKey FROM Beast WHERE "
-                  "Attack = 0)");
+        e.db.Exec(
+            "DELETE FROM Sighting WHERE TargetType = 2 AND TargetKey IN (SELECT BeastKey FROM Beast WHERE "
+            "Attack = 0)");
         e.db.Exec("DELETE FROM Beast WHERE Attack = 0");
     });
 
     Rows characters;
     e.Trap("BurryTheDead", [&] {
-        characters = e.db.Query("SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey",
-                                e.MaxWounds);
+        characters = e.db.Query(
+            "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey", e.MaxWounds);
     });
     for (const auto& character : characters) {
         e.Trap("BurryTheDead", [&] {
@@ -55,15 +56,18 @@ void BurryTheDead(Engine& e) {
 void CheckForCheating(Engine& e) {
     Rows kingdoms;
     e.Trap("CheckForCheating", [&] {
-        kingdoms = e.db.Query("SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey");
+        kingdoms =
+            e.db.Query("SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey");
     });
     for (const auto& kingdom : kingdoms) {
         e.Trap("CheckForCheating", [&] {
             int64_t key = kingdom.Int("KingdomKey");
-            double spent = e.db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ?", key).AsDouble();
+            double spent =
+                e.db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ?", key).AsDouble();
             if (kingdom.Dbl("Gold") < spent) {
                 e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
-                e.GameMasterReport += kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
+                e.GameMasterReport +=
+                    kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
             }
             int64_t development = kingdom.Int("Development");
             int areas = 0;

@@ -18,14 +18,15 @@ namespace skar {
 void CreateNewMap(Db& db, const std::string& name, const std::string& passwordText, int width, int height,
                   int16_t defaultTerrain) {
     Db::Savepoint transaction(db);
-    db.Exec("INSERT INTO Game (ControlKey, Turn, Players, Name, Password, X, Y) VALUES (1, 0, 0, ?, ?, ?, ?)", name,
-            passwordText, width - 1, height - 1);
+    db.Exec("INSERT INTO Game (ControlKey, Turn, Players, Name, Password, X, Y) VALUES (1, 0, 0, ?, ?, ?, ?)",
+            name, passwordText, width - 1, height - 1);
     if (defaultTerrain != -1) {
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y)
-                db.Exec("INSERT INTO Location (X, Y, Terrain, KingdomKey, Event, River, Road, Building, ZoneKey, "
-                        "Changed) VALUES (?, ?, ?, -1, 0, 0, FALSE, 0, 0, FALSE)",
-                        x, y, defaultTerrain);
+                db.Exec(
+                    "INSERT INTO Location (X, Y, Terrain, KingdomKey, Event, River, Road, Building, ZoneKey, "
+                    "Changed) VALUES (?, ?, ?, -1, 0, 0, FALSE, 0, 0, FALSE)",
+                    x, y, defaultTerrain);
     }
     transaction.Commit();
 }
@@ -40,7 +41,8 @@ void AutoZone(Session& session, const std::function<void(double)>& progress) {
     CMap map;
     map.Load(session);
     const double hexes = (session.MapMaxX() + 1.0) * (session.MapMaxY() + 1.0);
-    for (const auto& hex : db.Query("SELECT X, Y, Terrain FROM Location WHERE Terrain NOT IN (10,11,12) ORDER BY rowid")) {
+    for (const auto& hex :
+         db.Query("SELECT X, Y, Terrain FROM Location WHERE Terrain NOT IN (10,11,12) ORDER BY rowid")) {
         int x = hex.Int32("X");
         int y = hex.Int32("Y");
         if (!map.OnMap(x, y)) continue;
@@ -78,7 +80,8 @@ void DeallocateZone(Db& db, Random& random, int32_t zoneKey) {
 }
 
 void CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
-    auto kingdom = db.QueryRow("SELECT ThroneX, ThroneY, Alignment FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
+    auto kingdom =
+        db.QueryRow("SELECT ThroneX, ThroneY, Alignment FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
     if (!kingdom) return;
     static const char* const kNames[] = {"Warrior", "Ranger", "Mage", "Leader"};
     Db::Savepoint transaction(db);
@@ -89,12 +92,15 @@ void CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
         for (int attempt = 0; race == 0; ++attempt) {
             auto terrainClass = static_cast<int16_t>(RoundHalfEven(10 * random.Next() - 1));
             race = ChooseRace(db, random, static_cast<int16_t>(kingdom->Int("Alignment")), terrainClass);
-            if (attempt > 1000) throw RuntimeFault(fault::kInvalidCall, "No race fits this kingdom's alignment.");
+            if (attempt > 1000)
+                throw RuntimeFault(fault::kInvalidCall, "No race fits this kingdom's alignment.");
         }
         int16_t movement = CharacterMovementRate(db, type, race, CharacterBases::Administrator);
-        db.Exec("INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, Health, Mana, Movement, "
-                "MoveMode, X, Y, AttachedTo, Fly, Spell) VALUES (?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, 0, FALSE, 0)",
-                key, kingdomKey, race, kNames[type], type, movement, kingdom->Int("ThroneX"), kingdom->Int("ThroneY"));
+        db.Exec(
+            "INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, Health, Mana, Movement, "
+            "MoveMode, X, Y, AttachedTo, Fly, Spell) VALUES (?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, 0, FALSE, 0)",
+            key, kingdomKey, race, kNames[type], type, movement, kingdom->Int("ThroneX"),
+            kingdom->Int("ThroneY"));
     }
     transaction.Commit();
 }
@@ -109,11 +115,11 @@ bool ProduceStartPosition(Session& session) {
         fs::copy_file(kDatabaseFile, "start2.dat", fs::copy_options::overwrite_existing);
         Db start;
         start.Open("start2.dat");
-        for (const char* sql :
-             {"DELETE FROM Unit", "DELETE FROM UnitOrder", "DELETE FROM Character", "DELETE FROM CharacterOrder",
-              "DELETE FROM Sighting", "DELETE FROM Beast", "DELETE FROM Report", "DELETE FROM Influence",
-              "DELETE FROM KingdomEncounter", "DELETE FROM Message", "DELETE FROM Preference",
-              "UPDATE Player SET Refresh = TRUE", "UPDATE Game SET Turn = Turn -1"}) {
+        for (const char* sql : {"DELETE FROM Unit", "DELETE FROM UnitOrder", "DELETE FROM Character",
+                                "DELETE FROM CharacterOrder", "DELETE FROM Sighting", "DELETE FROM Beast",
+                                "DELETE FROM Report", "DELETE FROM Influence", "DELETE FROM KingdomEncounter",
+                                "DELETE FROM Message", "DELETE FROM Preference",
+                                "UPDATE Player SET Refresh = TRUE", "UPDATE Game SET Turn = Turn -1"}) {
             start.Exec(sql);
         }
         fs::remove("Start.dat", ec);

@@ -23,13 +23,14 @@ bool AddMoveStep(Db& db, bool character, int32_t troopKey, int x, int y) {
     const char* troopColumn = character ? "CharacterKey" : "UnitKey";
     const char* routeColumn = character ? "CharacterOrderKey" : "UnitOrderKey";
 
-    auto troop = db.QueryRow(std::string("SELECT * FROM ") + troopTable + " WHERE " + troopColumn + " = ?", troopKey);
+    auto troop =
+        db.QueryRow(std::string("SELECT * FROM ") + troopTable + " WHERE " + troopColumn + " = ?", troopKey);
     if (!troop) return false;
     if (!character && troop->Int("TroopType") == trooptype::kMilitia) return false;
 
     int fromX = troop->Int32("X"), fromY = troop->Int32("Y");
-    auto newest = db.QueryRow(std::string("SELECT * FROM ") + routeTable + " WHERE " + troopColumn + " = ? ORDER BY " +
-                                  routeColumn + " DESC LIMIT 1",
+    auto newest = db.QueryRow(std::string("SELECT * FROM ") + routeTable + " WHERE " + troopColumn +
+                                  " = ? ORDER BY " + routeColumn + " DESC LIMIT 1",
                               troopKey);
     if (newest && newest->Int("TurnNumber") == 0) {
         fromX = newest->Int32("X");
@@ -38,9 +39,10 @@ bool AddMoveStep(Db& db, bool character, int32_t troopKey, int x, int y) {
     if (!IsAdjacent(fromX, fromY, x, y)) return false;
 
     int32_t key = NextKey(db, character ? keytype::kCharacterOrder : keytype::kUnitOrder);
-    db.Exec(std::string("INSERT INTO ") + routeTable + " (" + routeColumn + ", " + troopColumn +
-                ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order2) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0)",
-            key, troopKey, x, y, TerrainOrChasm(db, x, y));
+    db.Exec(
+        std::string("INSERT INTO ") + routeTable + " (" + routeColumn + ", " + troopColumn +
+            ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order2) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0)",
+        key, troopKey, x, y, TerrainOrChasm(db, x, y));
     return true;
 }
 
@@ -48,7 +50,7 @@ namespace {
 
 // The robot's mind for one turn of one kingdom.
 class Robot {
-public:
+  public:
     Robot(Session& session, uint64_t seed)
         : session_(session), db_(session.db()), random_(seed), kingdom_(session.CurrentKingdomKey()) {
         map_.Load(session);
@@ -60,8 +62,8 @@ public:
         if (kingdom_ <= 0) return result_;
         Db::Savepoint transaction(db_);
         LearnTheLand();
-        for (const auto& unit : db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? AND Number > 0 ORDER BY UnitKey",
-                                          kingdom_))
+        for (const auto& unit :
+             db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? AND Number > 0 ORDER BY UnitKey", kingdom_))
             CommandUnit(unit);
         for (const auto& character :
              db_.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdom_))
@@ -75,13 +77,14 @@ public:
         return result_;
     }
 
-private:
+  private:
     double Rnd() { return random_.Next(); }
     int Pick(int n) { return n <= 0 ? 0 : static_cast<int>(Rnd() * n) % n; }
 
     // Where the kingdom would like to go: hexes of other kingdoms and hexes where enemies were sighted.
     void LearnTheLand() {
-        for (const auto& row : db_.Query("SELECT X, Y FROM Sighting WHERE KingdomKey = ? ORDER BY SightingKey", kingdom_))
+        for (const auto& row :
+             db_.Query("SELECT X, Y FROM Sighting WHERE KingdomKey = ? ORDER BY SightingKey", kingdom_))
             goals_.push_back({row.Int32("X"), row.Int32("Y")});
         for (int y = 0; y <= map_.MaxY(); y += 3)
             for (int x = 0; x <= map_.MaxX(); x += 3)
@@ -94,7 +97,8 @@ private:
                            : "DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0",
                  key);
         std::pair<int, int> goal{-1, -1};
-        if (!goals_.empty() && Rnd() < 0.6) goal = goals_[static_cast<size_t>(Pick(static_cast<int>(goals_.size())))];
+        if (!goals_.empty() && Rnd() < 0.6)
+            goal = goals_[static_cast<size_t>(Pick(static_cast<int>(goals_.size())))];
         int length = 8 + Pick(5);  // about ten steps
         int placed = 0;
         for (int step = 0; step < length; ++step) {
@@ -114,7 +118,9 @@ private:
                 }
             }
             if (options.empty()) break;
-            auto next = (best.first >= 0 && Rnd() < 0.75) ? best : options[static_cast<size_t>(Pick(static_cast<int>(options.size())))];
+            auto next = (best.first >= 0 && Rnd() < 0.75)
+                            ? best
+                            : options[static_cast<size_t>(Pick(static_cast<int>(options.size())))];
             if (!AddMoveStep(db_, character, key, next.first, next.second)) break;
             x = next.first;
             y = next.second;
@@ -133,8 +139,8 @@ private:
             MovingTroop troop{false, type, unit.Int32("RaceKey"), unit.Bool("Fly")};
             PlotRoute(false, key, troop, unit.Int32("X"), unit.Int32("Y"));
         }
-        static const int16_t kPostures[] = {posture::kHold, posture::kInvade, posture::kRaid, posture::kAttack,
-                                            posture::kAttack, posture::kInvade};
+        static const int16_t kPostures[] = {posture::kHold,   posture::kInvade, posture::kRaid,
+                                            posture::kAttack, posture::kAttack, posture::kInvade};
         int16_t stance = type == trooptype::kMilitia ? posture::kHold : kPostures[Pick(6)];
         int16_t order = 0;
         int32_t condition = 0;
@@ -152,8 +158,9 @@ private:
             }
         }
         int16_t standing = Rnd() < 0.2 ? unitorder::kSearch : 0;
-        db_.Exec("UPDATE Unit SET [Order] = ?, Order1 = ?, Condition1 = ?, StandingOrder1 = ? WHERE UnitKey = ?",
-                 stance, order, condition, standing, key);
+        db_.Exec(
+            "UPDATE Unit SET [Order] = ?, Order1 = ?, Condition1 = ?, StandingOrder1 = ? WHERE UnitKey = ?",
+            stance, order, condition, standing, key);
         if (order != 0) ++result_.orders;
     }
 
@@ -167,8 +174,12 @@ private:
         int16_t order = 0;
         int32_t condition = 0;
         switch (type) {
-            case charactertype::kWarrior: order = Rnd() < 0.5 ? characterorder::kSearch : 0; break;
-            case charactertype::kRanger: order = Rnd() < 0.5 ? characterorder::kHide : characterorder::kSearch; break;
+            case charactertype::kWarrior:
+                order = Rnd() < 0.5 ? characterorder::kSearch : 0;
+                break;
+            case charactertype::kRanger:
+                order = Rnd() < 0.5 ? characterorder::kHide : characterorder::kSearch;
+                break;
             case charactertype::kLeader:
                 if (Rnd() < 0.3) {
                     order = characterorder::kRecruit;
@@ -183,18 +194,22 @@ private:
                 int16_t chosen = kSpells[Pick(6)];
                 std::optional<Row> target;
                 if (chosen == spell::kHeal)
-                    target = db_.QueryRow("SELECT CharacterKey AS TargetKey FROM Character WHERE KingdomKey = ? AND "
-                                          "Health > 0 ORDER BY CharacterKey LIMIT 1",
-                                          kingdom_);
+                    target = db_.QueryRow(
+                        "SELECT CharacterKey AS TargetKey FROM Character WHERE KingdomKey = ? AND "
+                        "Health > 0 ORDER BY CharacterKey LIMIT 1",
+                        kingdom_);
                 else if (chosen == spell::kProtection)
-                    target = db_.QueryRow("SELECT UnitKey AS TargetKey FROM Unit WHERE KingdomKey = ? AND Number > 0 "
-                                          "ORDER BY Number DESC, UnitKey LIMIT 1",
-                                          kingdom_);
+                    target = db_.QueryRow(
+                        "SELECT UnitKey AS TargetKey FROM Unit WHERE KingdomKey = ? AND Number > 0 "
+                        "ORDER BY Number DESC, UnitKey LIMIT 1",
+                        kingdom_);
                 else if (chosen == spell::kJinx)
-                    target = db_.QueryRow("SELECT TargetKey FROM Sighting WHERE KingdomKey = ? AND TargetType = 0 "
-                                          "ORDER BY TurnNumber DESC, SightingKey LIMIT 1",
-                                          kingdom_);
-                bool needsTarget = chosen == spell::kHeal || chosen == spell::kProtection || chosen == spell::kJinx;
+                    target = db_.QueryRow(
+                        "SELECT TargetKey FROM Sighting WHERE KingdomKey = ? AND TargetType = 0 "
+                        "ORDER BY TurnNumber DESC, SightingKey LIMIT 1",
+                        kingdom_);
+                bool needsTarget =
+                    chosen == spell::kHeal || chosen == spell::kProtection || chosen == spell::kJinx;
                 if (character.Int("Mana") >= SpellCost(chosen) && (!needsTarget || target)) {
                     order = chosen;
                     condition = target ? target->Int32("TargetKey") : 0;
@@ -202,22 +217,26 @@ private:
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
-        db_.Exec("UPDATE Character SET Order1 = ?, Condition1 = ? WHERE CharacterKey = ?", order, condition, key);
+        db_.Exec("UPDATE Character SET Order1 = ?, Condition1 = ? WHERE CharacterKey = ?", order, condition,
+                 key);
         if (order != 0) ++result_.orders;
     }
 
     void SetStances() {
-        for (const auto& other : db_.Query("SELECT KingdomKey FROM Kingdom WHERE KingdomKey <> ? ORDER BY KingdomKey",
-                                           kingdom_)) {
+        for (const auto& other : db_.Query(
+                 "SELECT KingdomKey FROM Kingdom WHERE KingdomKey <> ? ORDER BY KingdomKey", kingdom_)) {
             if (Rnd() < 0.5) continue;
             int16_t response = static_cast<int16_t>(1 + Pick(5));
             int32_t encountered = other.Int32("KingdomKey");
-            if (db_.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
-                         response, kingdom_, encountered) == 0)
-                db_.Exec("INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)",
-                         kingdom_, encountered, response);
+            if (db_.Exec(
+                    "UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
+                    response, kingdom_, encountered) == 0)
+                db_.Exec(
+                    "INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)",
+                    kingdom_, encountered, response);
         }
     }
 
@@ -231,8 +250,9 @@ private:
             const Row& zone = zones[static_cast<size_t>(Pick(static_cast<int>(zones.size())))];
             int64_t amount = std::min<int64_t>(budget, 100 + Pick(900));
             budget -= amount;
-            db_.Exec("INSERT INTO Influence (InfluenceKey, ZoneKey, KingdomKey, Influence) VALUES (?, ?, ?, ?)",
-                     NextKey(db_, keytype::kInfluence), zone.Int("ZoneKey"), kingdom_, amount);
+            db_.Exec(
+                "INSERT INTO Influence (InfluenceKey, ZoneKey, KingdomKey, Influence) VALUES (?, ?, ?, ?)",
+                NextKey(db_, keytype::kInfluence), zone.Int("ZoneKey"), kingdom_, amount);
             ++result_.influenceRows;
         }
     }
@@ -253,17 +273,20 @@ private:
     }
 
     void WriteMessage() {
-        auto others = db_.Query("SELECT KingdomKey FROM Kingdom WHERE KingdomKey <> ? ORDER BY KingdomKey", kingdom_);
+        auto others =
+            db_.Query("SELECT KingdomKey FROM Kingdom WHERE KingdomKey <> ? ORDER BY KingdomKey", kingdom_);
         if (others.empty()) return;
         int32_t to = others[static_cast<size_t>(Pick(static_cast<int>(others.size())))].Int32("KingdomKey");
         std::string text = "Greetings from " + KingdomName(db_, kingdom_) + ". Our envoys await your word.";
         db_.Exec("DELETE FROM Message WHERE KingdomFromKey = ? AND TurnNumber = ?", kingdom_, turn_);
-        db_.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)",
-                 kingdom_, to, turn_, text);
+        db_.Exec(
+            "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)",
+            kingdom_, to, turn_, text);
     }
 
     void NameAZone() {
-        auto zones = db_.Query("SELECT ZoneKey, Name FROM Zone WHERE KingdomKey = ? ORDER BY ZoneKey", kingdom_);
+        auto zones =
+            db_.Query("SELECT ZoneKey, Name FROM Zone WHERE KingdomKey = ? ORDER BY ZoneKey", kingdom_);
         if (zones.empty() || Rnd() < 0.5) return;
         const Row& zone = zones[static_cast<size_t>(Pick(static_cast<int>(zones.size())))];
         std::string name = zone.Text("Name");
@@ -285,6 +308,8 @@ private:
 
 }  // namespace
 
-RobotTurn PlayRobotTurn(Session& session, uint64_t seed) { return Robot(session, seed).Play(); }
+RobotTurn PlayRobotTurn(Session& session, uint64_t seed) {
+    return Robot(session, seed).Play();
+}
 
 }  // namespace skar

@@ -55,7 +55,7 @@ int16_t NextSideClockwise(int16_t side) {
 
 // Smooth value noise from a seed: lattice values hashed from the seed, blended with a smooth step.
 class Noise {
-public:
+  public:
     explicit Noise(uint64_t seed) : seed_(seed) {}
 
     double At(double x, double y) const {
@@ -69,10 +69,11 @@ public:
         return total / norm;  // 0 to 1
     }
 
-private:
+  private:
     double Lattice(int64_t x, int64_t y, int octave) const {
         uint64_t h = seed_ * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(x) * 0xBF58476D1CE4E5B9ull) ^
-                     (static_cast<uint64_t>(y) * 0x94D049BB133111EBull) ^ (static_cast<uint64_t>(octave) << 56);
+                     (static_cast<uint64_t>(y) * 0x94D049BB133111EBull) ^
+                     (static_cast<uint64_t>(octave) << 56);
         h ^= h >> 31;
         h *= 0xD6E8FEB86659FD93ull;
         h ^= h >> 32;
@@ -93,11 +94,11 @@ private:
 
 // ------------------------------------------------------------------------------------------------ names
 
-const char* const kSyllablesFirst[] = {"Ar", "Bel", "Cor", "Dun", "El", "Fen", "Gal", "Har", "Ist", "Kar",
-                                       "Lor", "Mor", "Nor", "Ost", "Ral", "Sar", "Tor", "Ul", "Val", "Wyn"};
+const char* const kSyllablesFirst[] = {"Ar",  "Bel", "Cor", "Dun", "El",  "Fen", "Gal", "Har", "Ist", "Kar",
+                                       "Lor", "Mor", "Nor", "Ost", "Ral", "Sar", "Tor", "Ul",  "Val", "Wyn"};
 const char* const kSyllablesMiddle[] = {"a", "e", "i", "o", "an", "en", "or", "ul", "ar", "is"};
-const char* const kSyllablesLast[] = {"dor", "mar", "heim", "ford", "gard", "wick", "thal", "mont", "rath", "wen",
-                                      "moor", "stead", "holt", "dell", "mere", "burg"};
+const char* const kSyllablesLast[] = {"dor",  "mar", "heim", "ford",  "gard", "wick", "thal", "mont",
+                                      "rath", "wen", "moor", "stead", "holt", "dell", "mere", "burg"};
 
 template <size_t N>
 const char* Pick(const char* const (&list)[N], Random& random) {
@@ -113,7 +114,7 @@ std::string MakeName(Random& random) {
 
 // Names not used before in this world.
 class NameBook {
-public:
+  public:
     explicit NameBook(Random& random) : random_(random) {}
     std::string Next() {
         for (;;) {
@@ -125,7 +126,7 @@ public:
         }
     }
 
-private:
+  private:
     Random& random_;
     std::vector<std::string> used_;
 };
@@ -158,7 +159,7 @@ constexpr RaceData kRaces[] = {
 // -------------------------------------------------------------------------------------------- the world
 
 class WorldBuilder {
-public:
+  public:
     WorldBuilder(Session& session, const WorldOptions& options)
         : session_(session),
           db_(session.db()),
@@ -186,7 +187,7 @@ public:
 
     const std::vector<int32_t>& Kingdoms() const { return kingdoms_; }
 
-private:
+  private:
     size_t At(int x, int y) const { return static_cast<size_t>(y * w_ + x); }
     bool OnMap(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
     bool IsWater(int x, int y) const { return TerrainClass(terrain_[At(x, y)]) == terrainclass::kWater; }
@@ -243,14 +244,14 @@ private:
         if (e > 0.62) {
             if (r < 0.02) return terrain::kVolcano;
             if (r < 0.04) return terrain::kChasm;
-            if (t < 0.2) return 9;                // glacial
-            if (m > 0.62) return 8;               // wooded
-            if (t > 0.65 && m < 0.4) return 7;    // desert mountains
+            if (t < 0.2) return 9;              // glacial
+            if (m > 0.62) return 8;             // wooded
+            if (t > 0.65 && m < 0.4) return 7;  // desert mountains
             return terrain::kMountain;
         }
         if (e > 0.42) {
-            if (m < 0.3) return 26;  // rock
-            if (r < 0.12) return 24; // crags
+            if (m < 0.3) return 26;   // rock
+            if (r < 0.12) return 24;  // crags
             return terrain::kHills;
         }
         if (t < 0.22) return m > 0.55 ? 25 : terrain::kTundra;
@@ -290,19 +291,21 @@ private:
                 }
                 ++regions;
                 if (!open && members.size() < 60)
-                    for (const Hex& hex : members) terrain_[At(hex.x, hex.y)] = terrain::kLake;
+                    for (const Hex& hex : members)
+                        terrain_[At(hex.x, hex.y)] = terrain::kLake;
             }
         }
         for (int y = 0; y < h_; ++y) {
             for (int x = 0; x < w_; ++x) {
                 if (IsWater(x, y)) continue;
                 bool alone = true;
-                for (const Hex& n : Neighbours(x, y)) alone = alone && IsWater(n.x, n.y);
+                for (const Hex& n : Neighbours(x, y))
+                    alone = alone && IsWater(n.x, n.y);
                 if (!alone) continue;
                 int16_t t = terrain_[At(x, y)];
                 terrain_[At(x, y)] = TerrainClass(t) == terrainclass::kMountain ? 13
-                                     : TerrainClass(t) == terrainclass::kDesert  ? 15
-                                                                                 : 14;
+                                     : TerrainClass(t) == terrainclass::kDesert ? 15
+                                                                                : 14;
                 elevation_[At(x, y)] = -1;
             }
         }
@@ -324,7 +327,8 @@ private:
         if (candidates.size() < static_cast<size_t>(options_.kingdoms))
             throw RuntimeFault(fault::kInvalidCall, "The map has too little land for this many kingdoms.");
         size_t land = 0;
-        for (int16_t t : terrain_) land += TerrainClass(t) != terrainclass::kWater;
+        for (int16_t t : terrain_)
+            land += TerrainClass(t) != terrainclass::kWater;
         size_t wanted = std::max<size_t>(static_cast<size_t>(options_.kingdoms) * 2, land / 110);
         wanted = std::min(wanted, candidates.size());
 
@@ -346,18 +350,25 @@ private:
             cities_.push_back(city);
             terrain_[At(city.x, city.y)] = terrain::kCity;
             for (size_t i = 0; i < candidates.size(); ++i)
-                nearest[i] = std::min(nearest[i], HexDistance(candidates[i].x, candidates[i].y, city.x, city.y));
+                nearest[i] =
+                    std::min(nearest[i], HexDistance(candidates[i].x, candidates[i].y, city.x, city.y));
         }
     }
 
     int StepCost(int x, int y) const {
         switch (TerrainClass(terrain_[At(x, y)])) {
-            case terrainclass::kWater: return -1;
-            case terrainclass::kMountain: return 8;
-            case terrainclass::kSwamp: return 5;
-            case terrainclass::kHill: return 3;
-            case terrainclass::kForest: return 2;
-            default: return terrain_[At(x, y)] == terrain::kChasm ? -1 : 1;
+            case terrainclass::kWater:
+                return -1;
+            case terrainclass::kMountain:
+                return 8;
+            case terrainclass::kSwamp:
+                return 5;
+            case terrainclass::kHill:
+                return 3;
+            case terrainclass::kForest:
+                return 2;
+            default:
+                return terrain_[At(x, y)] == terrain::kChasm ? -1 : 1;
         }
     }
 
@@ -411,10 +422,12 @@ private:
     // Rivers rise in the high ground and run downhill to the sea, along the sides of the hexes they pass.
     void RunRivers() {
         size_t land = 0;
-        for (double e : elevation_) land += e >= 0;
+        for (double e : elevation_)
+            land += e >= 0;
         int rivers = static_cast<int>(land / 140) + 1;
         for (int attempt = 0; rivers > 0 && attempt < rivers * 20; ++attempt) {
-            int x = static_cast<int>(random_.Next() * w_) % w_, y = static_cast<int>(random_.Next() * h_) % h_;
+            int x = static_cast<int>(random_.Next() * w_) % w_,
+                y = static_cast<int>(random_.Next() * h_) % h_;
             if (elevation_[At(x, y)] < 0.45 || terrain_[At(x, y)] == terrain::kCity) continue;
             --rivers;
             for (int length = 0; length < w_ + h_; ++length) {
@@ -454,14 +467,16 @@ private:
             for (int x = 0; x < w_; ++x) {
                 size_t i = At(x, y);
                 bool water = IsWater(x, y);
-                db_.Exec("UPDATE Location SET Terrain = ?, River = ?, Road = ?, Building = ? WHERE X = ? AND Y = ?",
-                         terrain_[i], water ? 0 : river_[i], !water && road_[i], !water && town_[i] ? 1 : 0, x, y);
+                db_.Exec(
+                    "UPDATE Location SET Terrain = ?, River = ?, Road = ?, Building = ? WHERE X = ? AND Y = ?",
+                    terrain_[i], water ? 0 : river_[i], !water && road_[i], !water && town_[i] ? 1 : 0, x, y);
             }
         }
         NameBook names(random_);
         for (const Hex& city : cities_) {
             cityNames_.push_back(names.Next());
-            db_.Exec("INSERT INTO LocationName (X, Y, Name) VALUES (?, ?, ?)", city.x, city.y, cityNames_.back());
+            db_.Exec("INSERT INTO LocationName (X, Y, Name) VALUES (?, ?, ?)", city.x, city.y,
+                     cityNames_.back());
         }
         transaction.Commit();
     }
@@ -470,11 +485,12 @@ private:
         Db::Savepoint transaction(db_);
         for (const RaceData& r : kRaces) {
             int32_t key = NextKey(db_, keytype::kRace);
-            db_.Exec("INSERT INTO Race (RaceKey, Name, Alignment, Terrain, Habitat1, Habitat2, Attack, Defence, "
-                     "MoveMilitia, MoveInfantry, MoveCavalry, MoveNavy, MoveAir) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     key, r.name, r.alignment, r.terrain, r.habitat1, r.habitat2, r.attack, r.defence, r.moveMilitia,
-                     r.moveInfantry, r.moveCavalry, r.moveNavy, r.moveAir);
+            db_.Exec(
+                "INSERT INTO Race (RaceKey, Name, Alignment, Terrain, Habitat1, Habitat2, Attack, Defence, "
+                "MoveMilitia, MoveInfantry, MoveCavalry, MoveNavy, MoveAir) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                key, r.name, r.alignment, r.terrain, r.habitat1, r.habitat2, r.attack, r.defence,
+                r.moveMilitia, r.moveInfantry, r.moveCavalry, r.moveNavy, r.moveAir);
         }
         transaction.Commit();
     }
@@ -497,23 +513,25 @@ private:
     // One kingdom per throne city, with the zones around its throne, a player, characters and troops.
     void FoundKingdoms() {
         static const int16_t kAlignments[] = {alignment::kGood, alignment::kEvil, alignment::kNeutral};
-        static const char* const kPlayerNames[] = {"Aldric", "Brenna", "Cedric", "Dagny", "Edwin", "Freya",
-                                                   "Godric", "Hilda", "Ivor", "Jorun", "Kendra", "Leofric",
-                                                   "Maren", "Njal", "Osric", "Petra"};
+        static const char* const kPlayerNames[] = {"Aldric", "Brenna", "Cedric", "Dagny", "Edwin",  "Freya",
+                                                   "Godric", "Hilda",  "Ivor",   "Jorun", "Kendra", "Leofric",
+                                                   "Maren",  "Njal",   "Osric",  "Petra"};
         int online = options_.onlinePlayers >= 0 ? options_.onlinePlayers : options_.kingdoms / 4;
         Db::Savepoint transaction(db_);
         for (int k = 0; k < options_.kingdoms; ++k) {
             const Hex throne = cities_[static_cast<size_t>(k)];
             int32_t key = NextKey(db_, keytype::kKingdom);
             kingdoms_.push_back(key);
-            db_.Exec("INSERT INTO Kingdom (KingdomKey, Name, Throne, ThroneX, ThroneY, Alignment, Gold, Power, "
-                     "Development, Government, Military, Economy, Religion) "
-                     "VALUES (?, ?, ?, ?, ?, ?, 20000, 20000, 0, 1, 1, 1, 1)",
-                     key, "Kingdom of " + cityNames_[static_cast<size_t>(k)], cityNames_[static_cast<size_t>(k)],
-                     throne.x, throne.y, kAlignments[k % 3]);
-            for (const auto& zone : db_.Query("SELECT DISTINCT ZoneKey FROM Location WHERE ZoneKey > 0 AND X >= ? "
-                                              "AND X <= ? AND Y >= ? AND Y <= ? ORDER BY ZoneKey",
-                                              throne.x - 3, throne.x + 3, throne.y - 3, throne.y + 3)) {
+            db_.Exec(
+                "INSERT INTO Kingdom (KingdomKey, Name, Throne, ThroneX, ThroneY, Alignment, Gold, Power, "
+                "Development, Government, Military, Economy, Religion) "
+                "VALUES (?, ?, ?, ?, ?, ?, 20000, 20000, 0, 1, 1, 1, 1)",
+                key, "Kingdom of " + cityNames_[static_cast<size_t>(k)], cityNames_[static_cast<size_t>(k)],
+                throne.x, throne.y, kAlignments[k % 3]);
+            for (const auto& zone :
+                 db_.Query("SELECT DISTINCT ZoneKey FROM Location WHERE ZoneKey > 0 AND X >= ? "
+                           "AND X <= ? AND Y >= ? AND Y <= ? ORDER BY ZoneKey",
+                           throne.x - 3, throne.x + 3, throne.y - 3, throne.y + 3)) {
                 int32_t zoneKey = zone.Int32("ZoneKey");
                 auto owner = db_.Scalar("SELECT KingdomKey FROM Zone WHERE ZoneKey = ?", zoneKey).AsInt();
                 bool near = false;
@@ -525,9 +543,10 @@ private:
             AllocateZone(db_, random_, GetLocationZone(db_, throne.x, throne.y), key);
 
             int32_t player = NextKey(db_, keytype::kPlayer);
-            db_.Exec("INSERT INTO Player (PlayerKey, Name, Password, KingdomKey, OnLine, TurnCompleted, Refresh) "
-                     "VALUES (?, ?, '', ?, ?, 0, FALSE)",
-                     player, kPlayerNames[k % 16], key, k >= options_.kingdoms - online);
+            db_.Exec(
+                "INSERT INTO Player (PlayerKey, Name, Password, KingdomKey, OnLine, TurnCompleted, Refresh) "
+                "VALUES (?, ?, '', ?, ?, 0, FALSE)",
+                player, kPlayerNames[k % 16], key, k >= options_.kingdoms - online);
             CreateCharacterSet(db_, random_, key);
         }
         transaction.Commit();
@@ -550,7 +569,7 @@ private:
 
 // A Ui that keeps quiet: the generator's own steps show nothing.
 class SilentUi : public Ui {
-public:
+  public:
     Answer Message(std::string_view, Icon, std::string_view, Buttons buttons) override {
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }
@@ -561,14 +580,14 @@ public:
 
 // Enters a folder and returns to where it was.
 class FolderScope {
-public:
+  public:
     explicit FolderScope(const fs::path& folder) : saved_(fs::current_path()) { fs::current_path(folder); }
     ~FolderScope() {
         std::error_code ec;
         fs::current_path(saved_, ec);
     }
 
-private:
+  private:
     fs::path saved_;
 };
 
@@ -577,7 +596,8 @@ private:
 std::string CheckWorldOptions(const WorldOptions& options) {
     if (options.width < 20 || options.width > 120) return "The width must be between 20 and 120.";
     if (options.height < 20 || options.height > 130) return "The height must be between 20 and 130.";
-    if (options.kingdoms < 1 || options.kingdoms > 16) return "The number of kingdoms must be between 1 and 16.";
+    if (options.kingdoms < 1 || options.kingdoms > 16)
+        return "The number of kingdoms must be between 1 and 16.";
     if (options.onlinePlayers > options.kingdoms) return "There are more on-line players than kingdoms.";
     return {};
 }
@@ -585,7 +605,8 @@ std::string CheckWorldOptions(const WorldOptions& options) {
 void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) {
     if (std::string problem = CheckWorldOptions(options); !problem.empty())
         throw RuntimeFault(fault::kInvalidCall, problem);
-    if (fs::exists(folder)) throw RuntimeFault(fault::kInvalidCall, "The folder " + folder.string() + " already exists.");
+    if (fs::exists(folder))
+        throw RuntimeFault(fault::kInvalidCall, "The folder " + folder.string() + " already exists.");
     fs::create_directories(folder);
     try {
         FolderScope inside(folder);
@@ -594,10 +615,13 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
         SeededRandom random(options.seed);
         Session session(quiet, random);
         session.SetGameName(options.name);
-        if (!OpenDatabase(session)) throw RuntimeFault(fault::kInvalidCall, "The new game database cannot be opened.");
+        if (!OpenDatabase(session))
+            throw RuntimeFault(fault::kInvalidCall, "The new game database cannot be opened.");
 
         ui.SetCaption("Shaping the world...");
-        CreateNewMap(session.db(), options.name, options.password.empty() ? "" : HashPassword(options.password), options.width, options.height, terrain::kPlain);
+        CreateNewMap(session.db(), options.name,
+                     options.password.empty() ? "" : HashPassword(options.password), options.width,
+                     options.height, terrain::kPlain);
         ReadGameSize(session);
         WorldBuilder world(session, options);
         world.Build();
@@ -612,7 +636,9 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
             // with: one production raises a unit in a zone with a small chance only.
             for (int32_t kingdom : world.Kingdoms()) {
                 for (int round = 0; round < 60; ++round) {
-                    if (session.db().Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ?", kingdom).AsInt() >= 3)
+                    if (session.db()
+                            .Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ?", kingdom)
+                            .AsInt() >= 3)
                         break;
                     DoProductionUnitActivate(e, kingdom);
                 }
@@ -624,7 +650,8 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
         session.db().Exec("UPDATE Player SET TurnCompleted = 0");
 
         ui.SetCaption("Writing the start position...");
-        if (!ProduceStartPosition(session)) throw RuntimeFault(fault::kInvalidCall, "Start.dat could not be written.");
+        if (!ProduceStartPosition(session))
+            throw RuntimeFault(fault::kInvalidCall, "Start.dat could not be written.");
         CloseDatabase(session);
     } catch (...) {
         std::error_code ec;
@@ -649,49 +676,58 @@ void CrowdWorld(Session& session, const CrowdOptions& options) {
     };
     std::vector<Race> races;
     for (const auto& r : db.Query("SELECT RaceKey, Attack, Defence FROM Race ORDER BY RaceKey"))
-        races.push_back({r.Int32("RaceKey"), static_cast<int16_t>(r.Int("Attack")), static_cast<int16_t>(r.Int("Defence"))});
+        races.push_back({r.Int32("RaceKey"), static_cast<int16_t>(r.Int("Attack")),
+                         static_cast<int16_t>(r.Int("Defence"))});
     if (races.empty()) return;
 
     for (const auto& kingdom : db.Query("SELECT KingdomKey, Alignment FROM Kingdom ORDER BY KingdomKey")) {
         int32_t k = kingdom.Int32("KingdomKey");
-        auto land = db.Query("SELECT X, Y, Terrain FROM Location WHERE KingdomKey = ? AND Terrain NOT IN (10, 11, 12) "
-                             "ORDER BY X, Y",
-                             k);
+        auto land = db.Query(
+            "SELECT X, Y, Terrain FROM Location WHERE KingdomKey = ? AND Terrain NOT IN (10, 11, 12) "
+            "ORDER BY X, Y",
+            k);
         if (land.empty()) continue;
         for (int i = 0; i < options.unitsPerKingdom; ++i) {
             const Row& hex = land[pick(land.size())];
             const Race& race = races[pick(races.size())];
-            int16_t type = static_cast<int16_t>(1 + pick(3));  // foot, mounted or sea going: most armies march
-            if (db.Scalar(std::string("SELECT ") + RaceMoveColumn(type) + " FROM Race WHERE RaceKey = ?", race.key)
+            int16_t type =
+                static_cast<int16_t>(1 + pick(3));  // foot, mounted or sea going: most armies march
+            if (db.Scalar(std::string("SELECT ") + RaceMoveColumn(type) + " FROM Race WHERE RaceKey = ?",
+                          race.key)
                     .AsInt() == -99)
                 type = trooptype::kFoot;
             int32_t key = NextKey(db, keytype::kUnit);
             int number = 50 + static_cast<int>(pick(450));
-            db.Exec("INSERT INTO Unit (UnitKey, KingdomKey, RaceKey, Name, Number, TroopType, X, Y, Movement, MoveMode, "
-                    "[Order], Attack, Defence) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)",
-                    key, k, race.key, "Levy " + std::to_string(key), number, type, hex.Int("X"), hex.Int("Y"),
-                    MovementAllowance(session, type, race.key), race.attack, race.defence);
+            db.Exec(
+                "INSERT INTO Unit (UnitKey, KingdomKey, RaceKey, Name, Number, TroopType, X, Y, Movement, MoveMode, "
+                "[Order], Attack, Defence) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)",
+                key, k, race.key, "Levy " + std::to_string(key), number, type, hex.Int("X"), hex.Int("Y"),
+                MovementAllowance(session, type, race.key), race.attack, race.defence);
         }
         for (int i = 0; i < options.charactersPerKingdom; ++i) {
             const Row& hex = land[pick(land.size())];
             const Race& race = races[pick(races.size())];
             auto type = static_cast<int16_t>(pick(4));
             int32_t key = NextKey(db, keytype::kCharacter);
-            db.Exec("INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, Health, Mana, Movement, "
-                    "X, Y) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
-                    key, k, race.key, std::string(CharacterTypeName(type)) + " " + std::to_string(key), type,
-                    type == charactertype::kMage ? 1000 : 0,
-                    CharacterMovementRate(db, type, race.key, CharacterBases::Production), hex.Int("X"), hex.Int("Y"));
+            db.Exec(
+                "INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, Health, Mana, Movement, "
+                "X, Y) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+                key, k, race.key, std::string(CharacterTypeName(type)) + " " + std::to_string(key), type,
+                type == charactertype::kMage ? 1000 : 0,
+                CharacterMovementRate(db, type, race.key, CharacterBases::Production), hex.Int("X"),
+                hex.Int("Y"));
         }
     }
 
-    auto wild = db.Query("SELECT X, Y FROM Location WHERE KingdomKey <= 0 AND Terrain NOT IN (10, 11, 12, 22) "
-                         "ORDER BY X, Y");
+    auto wild = db.Query(
+        "SELECT X, Y FROM Location WHERE KingdomKey <= 0 AND Terrain NOT IN (10, 11, 12, 22) "
+        "ORDER BY X, Y");
     for (int i = 0; i < options.beasts && !wild.empty(); ++i) {
         const Row& hex = wild[pick(wild.size())];
-        db.Exec("INSERT INTO Beast (BeastKey, X, Y, Attack, Defence, Movement, CurrentKingdom) VALUES (?, ?, ?, ?, ?, ?, 0)",
-                NextKey(db, keytype::kBeast), hex.Int("X"), hex.Int("Y"), 200 + static_cast<int>(pick(800)),
-                200 + static_cast<int>(pick(800)), 2 + static_cast<int>(pick(6)));
+        db.Exec(
+            "INSERT INTO Beast (BeastKey, X, Y, Attack, Defence, Movement, CurrentKingdom) VALUES (?, ?, ?, ?, ?, ?, 0)",
+            NextKey(db, keytype::kBeast), hex.Int("X"), hex.Int("Y"), 200 + static_cast<int>(pick(800)),
+            200 + static_cast<int>(pick(800)), 2 + static_cast<int>(pick(6)));
     }
     transaction.Commit();
 }

@@ -9,7 +9,7 @@
 namespace skar {
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     // The next draw, uniform on [0, 1).
     virtual double Next() = 0;
@@ -19,13 +19,13 @@ public:
 
 // A reproducible generator from a 64-bit seed; Randomize does not reseed it.
 class SeededRandom : public Random {
-public:
+  public:
     explicit SeededRandom(uint64_t seed) : engine_(seed) {}
     double Next() override;
     void Randomize() override {}
     void Reseed(uint64_t seed) { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
@@ -33,20 +33,20 @@ private:
 // SKAR_SEED holds a number, in which case it is seeded once from that number and never from the clock,
 // so that an adjudication can be repeated exactly.
 class SystemRandom : public Random {
-public:
+  public:
     SystemRandom();
     double Next() override { return source_.Next(); }
     void Randomize() override;
     bool IsFixedSeed() const { return fixedSeed_; }
 
-private:
+  private:
     SeededRandom source_;
     bool fixedSeed_ = false;
 };
 
 // Tests: hands out the given draws in order, then falls back to a seeded source and counts the overrun.
 class ScriptedRandom : public Random {
-public:
+  public:
     ScriptedRandom() = default;
     ScriptedRandom(std::initializer_list<double> draws) : draws_(draws) {}
     void Push(double draw) { draws_.push_back(draw); }
@@ -57,7 +57,7 @@ public:
     int Overrun() const { return overrun_; }
     int Drawn() const { return drawn_; }
 
-private:
+  private:
     std::deque<double> draws_;
     SeededRandom fallback_{12345};
     int overrun_ = 0;

@@ -14,7 +14,7 @@ enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // A message box: text, icon and title. With Buttons other than Ok it is a question and returns the

@@ -11,12 +11,14 @@ class Session;
 
 // Game.Turn; without a Game row shows "Error, no game turn record found" and returns 0.
 int16_t GameTurn(Session& session);
-int32_t PlayerKingdom(Db& db, int32_t playerKey);           // 0 when the player does not exist
-std::string KingdomName(Db& db, int32_t kingdomKey);         // trimmed; "(Unknown)" when missing
-std::string RaceName(Db& db, int32_t raceKey);               // "(Unknown)" when missing
-std::string RaceNameOrEmpty(Db& db, int32_t raceKey);        // "" when missing
-std::string UnitName(Db& db, int32_t unitKey);               // "Unknown Unit" when missing
+int32_t PlayerKingdom(Db& db, int32_t playerKey);                    // 0 when the player does not exist
+std::string KingdomName(Db& db, int32_t kingdomKey);                 // trimmed; "(Unknown)" when missing
+std::string RaceName(Db& db, int32_t raceKey);                       // "(Unknown)" when missing
+std::string RaceNameOrEmpty(Db& db, int32_t raceKey);                // "" when missing
+std::string UnitName(Db& db, int32_t unitKey);                       // "Unknown Unit" when missing
 int16_t DevelopmentLevel(Db& db, int32_t kingdomKey, int16_t area);  // 0 for another area or kingdom
-inline double MaxValue(double a, double b) { return a > b ? a : b; }
+inline double MaxValue(double a, double b) {
+    return a > b ? a : b;
+}
 
 }  // namespace skar

@@ -16,7 +16,7 @@ class Db;
 class Session;
 
 class CMap {
-public:
+  public:
     // Sizes the grid from the map size and fills it with one query over Location.
     void Load(Db& db, int16_t maxX, int16_t maxY);
     void Load(Session& session);
@@ -43,7 +43,7 @@ public:
     // Ice Flow or City).
     bool AlongRiver(int x1, int y1, int x2, int y2) const;
 
-private:
+  private:
     struct CellData {
         int32_t kingdom = 0;
         int32_t zone = 0;
@@ -83,12 +83,12 @@ void ReleaseMap();
 void FloodFillZone(Db& db, CMap& map, int16_t x, int16_t y, int32_t zone, int16_t terrain);
 
 // Single-hex lookups on Location.
-int16_t LocationRiver(Db& db, int x, int y);      // 0 when there is no such hex
-int16_t LocationTerrain(Db& db, int x, int y);    // -1 when there is no such hex
-int16_t TerrainOrChasm(Db& db, int x, int y);     // 23 (Chasm) when there is no such hex
-bool LocationRoad(Db& db, int x, int y);          // false when there is no such hex
-bool LocationHasTown(Db& db, int x, int y);       // Building And 1; false when there is no such hex
-int32_t GetLocationZone(Db& db, int x, int y);    // 0 when there is no such hex
+int16_t LocationRiver(Db& db, int x, int y);    // 0 when there is no such hex
+int16_t LocationTerrain(Db& db, int x, int y);  // -1 when there is no such hex
+int16_t TerrainOrChasm(Db& db, int x, int y);   // 23 (Chasm) when there is no such hex
+bool LocationRoad(Db& db, int x, int y);        // false when there is no such hex
+bool LocationHasTown(Db& db, int x, int y);     // Building And 1; false when there is no such hex
+int32_t GetLocationZone(Db& db, int x, int y);  // 0 when there is no such hex
 void SetLocationZone(Db& db, int x, int y, int32_t zone);
 
 }  // namespace skar

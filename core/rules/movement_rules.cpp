@@ -31,7 +31,6 @@ const char* RaceMoveColumn(int16_t troopType) {
 
 namespace {
 
-
 // One row of the terrain cost table: foot, mounted, sea going, airborn, character.
 struct MoveCosts {
     int16_t foot, mounted, seaGoing, airborn, character;

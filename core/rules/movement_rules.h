@@ -38,7 +38,7 @@ struct MovingTroop {
 
 // Move ticks for the troop to enter hex B (terrain toTerrain, as recorded in the waypoint) from the
 // neighbouring hex A; a value below 1 means B cannot be entered.
-int16_t HexEntryCost(const CMap& map, const CRace& races, const MovingTroop& troop, int fromX, int fromY, int toX,
-                     int toY, int16_t toTerrain);
+int16_t HexEntryCost(const CMap& map, const CRace& races, const MovingTroop& troop, int fromX, int fromY,
+                     int toX, int toY, int16_t toTerrain);
 
 }  // namespace skar

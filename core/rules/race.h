@@ -10,23 +10,23 @@ namespace skar {
 class Db;
 
 class CRace {
-public:
+  public:
     void Load(Db& db);
     // The race's home class equals the terrain's class. A key beyond the table is a RuntimeFault 9.
     bool HomeTerrain(int16_t terrain, int32_t raceKey) const;
 
-private:
+  private:
     std::vector<int16_t> homeTerrain_;
 };
 
 class CEncounter {
-public:
+  public:
     void Load(Db& db);
     // 2 (Neutral) when either key is below 1; 0 (Allies) for equal keys; otherwise the stored reaction.
     // A key beyond the table is a RuntimeFault 9.
     int16_t EncounterReaction(int32_t encounterer, int32_t encountered) const;
 
-private:
+  private:
     int32_t size_ = 0;
     std::vector<int16_t> reactions_;
 };

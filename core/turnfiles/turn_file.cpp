@@ -116,12 +116,13 @@ bool WriteTurnFile(Session& session, int32_t playerKey, std::string_view ending,
         RemoveFile(name);
         std::vector<uint8_t> bytes = build();
         std::string error;
-        if (!WriteFileReplacing(name, bytes, error)) throw RuntimeFault(75, "Path/File access error: " + error);
+        if (!WriteFileReplacing(name, bytes, error))
+            throw RuntimeFault(75, "Path/File access error: " + error);
         return true;
     } catch (const Fault& e) {
-        session.ui().Message("The " + std::string(what) + " file " + name + " was not written.\r\n\r\n" +
-                                 e.Description(),
-                             Icon::Critical, title);
+        session.ui().Message(
+            "The " + std::string(what) + " file " + name + " was not written.\r\n\r\n" + e.Description(),
+            Icon::Critical, title);
         return false;
     }
 }

@@ -13,8 +13,10 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
     struct Case {
         double in;
         double out;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3}, {7, 7}};
-    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+    } cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2},  {-3.5, -4}, {0.5, 0},
+                 {1.5, 2}, {2.4999, 2}, {2.5001, 3}, {7, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
     EXPECT_THROW(RoundToInt16(32767.5), RuntimeFault);  // rounds to 32768
     EXPECT_EQ(RoundToInt16(32766.5), 32766);
     EXPECT_THROW(Divide(1, 0), RuntimeFault);
@@ -31,7 +33,7 @@ TEST(ValueTest, ConversionsReadNullAsZeroAndTextByItsLeadingNumber) {
 }
 
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     test::TempGame game;
 };
 
@@ -55,7 +57,7 @@ TEST_F(DbTest, FieldsAreFoundByTheFirstColumnOfTheirNameWhateverTheirCase) {
         int64_t value;  // -1: no such field
     };
     const Case cases[] = {
-        {"SELECT 1 AS a, 2 AS A, 3 AS Ab, 4 AS aB", "A", 1},   // names alike but for case: the first
+        {"SELECT 1 AS a, 2 AS A, 3 AS Ab, 4 AS aB", "A", 1},  // names alike but for case: the first
         {"SELECT 1 AS a, 2 AS A, 3 AS Ab, 4 AS aB", "aB", 3},
         {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "axxd", 2},  // same length, first and last letters
         {"SELECT 1 AS abcd, 2 AS axxd, 3 AS Other", "abcd", 1},

@@ -26,7 +26,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 class OpenDatabaseTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     RecordingUi ui;
     ScriptedRandom random;
@@ -83,11 +83,14 @@ void MakeOlderDatabase(const std::filesystem::path& path) {
 
 std::string SchemaAndData(Db& db) {
     std::string text;
-    for (const auto& r : db.Query("SELECT sql FROM sqlite_master ORDER BY name")) text += r.Text("sql") + "\n";
+    for (const auto& r : db.Query("SELECT sql FROM sqlite_master ORDER BY name"))
+        text += r.Text("sql") + "\n";
     for (const auto& r : db.Query("SELECT * FROM Unit ORDER BY UnitKey"))
-        for (const auto& v : r.Values()) text += v.AsText() + ",";
+        for (const auto& v : r.Values())
+            text += v.AsText() + ",";
     for (const auto& r : db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey"))
-        for (const auto& v : r.Values()) text += v.AsText() + ",";
+        for (const auto& v : r.Values())
+            text += v.AsText() + ",";
     return text;
 }
 
@@ -128,7 +131,7 @@ TEST(PreferenceTest, TypesAndDefaultsFollowTheTable) {
         int16_t number;
         int16_t type;
         std::string defaultText;
-    } cases[] = {{0, 11, "-1"}, {1, 3, "0"},   {2, 3, "7200"}, {6, 11, "-1"}, {11, 3, "2"},
+    } cases[] = {{0, 11, "-1"}, {1, 3, "0"},    {2, 3, "7200"}, {6, 11, "-1"}, {11, 3, "2"},
                  {12, 8, "-1"}, {19, 8, "100"}, {20, 8, "3"},   {25, 8, "0"},  {32, 8, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(PreferenceType(c.number), c.type) << c.number;
@@ -144,7 +147,7 @@ TEST(PreferenceTest, StoredValuesAreReadBackPerUserAndDefaultsFillTheGaps) {
     SavePreference(s, pref::kCasualtyRate, 200);
     SavePreference(s, 0, false);  // a Boolean saved as false reads false, not its default true
     SavePreference(s, 9, 150);
-    SavePreference(s, 9, 160);    // saving again edits the row
+    SavePreference(s, 9, 160);  // saving again edits the row
     EXPECT_EQ(GetPreference(s, pref::kCasualtyRate).AsInt(), 200);
     EXPECT_FALSE(GetPreference(s, 0).AsBool());
     EXPECT_EQ(GetPreference(s, 9).AsInt(), 160);
@@ -203,7 +206,8 @@ TEST_F(OpenDatabaseTest, OptimiseFailureLeavesTheDatabaseInPlace) {
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().icon, Icon::Warning);
     EXPECT_EQ(ui.messages.back().text.rfind("An error occured whilst optimising the data.\r\n\r\n", 0), 0u);
-    EXPECT_NE(ui.messages.back().text.find("\r\n\r\nTry freeing more disk space and try again."), std::string::npos);
+    EXPECT_NE(ui.messages.back().text.find("\r\n\r\nTry freeing more disk space and try again."),
+              std::string::npos);
     EXPECT_TRUE(session.db().IsOpen());
     EXPECT_FALSE(std::filesystem::exists(folder / "skar.bak"));
 }

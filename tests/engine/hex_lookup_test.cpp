@@ -44,9 +44,15 @@ TEST(HexLookupTest, TheMapAnswersOnlyWhenItMirrorsTheTable) {
     const Case cases[] = {
         {"one row per hex", true, [](TempGame&) {}},
         {"a hex twice", false,
-         [](TempGame& g) { g.Insert("Location", {{"X", 2}, {"Y", 1}, {"Terrain", 10}, {"KingdomKey", 4}}); }},
-        {"a hex missing", false, [](TempGame& g) { g.db().Exec("DELETE FROM Location WHERE X = 1 AND Y = 2"); }},
-        {"a row off the grid", false, [](TempGame& g) { g.Insert("Location", {{"X", 9}, {"Y", 1}}); }},
+         [](TempGame& g) {
+             g.Insert("Location", {{"X", 2}, {"Y", 1}, {"Terrain", 10}, {"KingdomKey", 4}});
+         }},
+        {"a hex missing", false,
+         [](TempGame& g) { g.db().Exec("DELETE FROM Location WHERE X = 1 AND Y = 2"); }},
+        {"a row off the grid", false,
+         [](TempGame& g) {
+             g.Insert("Location", {{"X", 9}, {"Y", 1}});
+         }},
         {"a row changed behind the map", false,
          [](TempGame& g) { g.db().Exec("UPDATE Location SET ZoneKey = 7 WHERE X = 3 AND Y = 0"); }},
     };

@@ -14,7 +14,8 @@ namespace {
 
 std::set<int64_t> Keys(Db& db, const std::string& sql) {
     std::set<int64_t> keys;
-    for (const auto& row : db.Query(sql)) keys.insert(row[size_t{0}].AsInt());
+    for (const auto& row : db.Query(sql))
+        keys.insert(row[size_t{0}].AsInt());
     return keys;
 }
 
@@ -44,7 +45,8 @@ TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
     for (int turn = 1; turn <= 6; ++turn) {
         for (const auto& player : db.Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
             SetCurrentPlayer(session, player.Int32("PlayerKey"));
-            PlayRobotTurn(session, static_cast<uint64_t>(turn * 17) + static_cast<uint64_t>(player.Int("PlayerKey")));
+            PlayRobotTurn(session,
+                          static_cast<uint64_t>(turn * 17) + static_cast<uint64_t>(player.Int("PlayerKey")));
         }
         session.SetCurrentPlayerKey(0);
         ASSERT_TRUE(ProcessTurn(session));
@@ -55,29 +57,44 @@ TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
         EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 0) << "influence is spent every turn";
 
         // What died last turn is gone now, and only now.
-        for (int64_t key : deadUnits) EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey = ?", key).AsInt(), 0);
+        for (int64_t key : deadUnits)
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey = ?", key).AsInt(), 0);
         for (int64_t key : deadCharacters)
             EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Character WHERE CharacterKey = ?", key).AsInt(), 0);
-        for (int64_t key : deadBeasts) EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Beast WHERE BeastKey = ?", key).AsInt(), 0);
+        for (int64_t key : deadBeasts)
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Beast WHERE BeastKey = ?", key).AsInt(), 0);
         deadUnits = Keys(db, "SELECT UnitKey FROM Unit WHERE Number = 0");
         deadCharacters = Keys(db, "SELECT CharacterKey FROM Character WHERE Health > 3");
         deadBeasts = Keys(db, "SELECT BeastKey FROM Beast WHERE Attack = 0");
-        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey NOT IN (SELECT UnitKey FROM Unit)").AsInt(), 0);
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey NOT IN (SELECT UnitKey FROM Unit)")
+                      .AsInt(),
+                  0);
 
         // No negative numbers where only counts belong.
-        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Unit WHERE Number < 0 OR Attack < 0 OR Defence < 0").AsInt(), 0);
-        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Zone WHERE PopulationGood < 0 OR PopulationEvil < 0").AsInt(), 0);
+        EXPECT_EQ(
+            db.Scalar("SELECT COUNT(*) FROM Unit WHERE Number < 0 OR Attack < 0 OR Defence < 0").AsInt(), 0);
+        EXPECT_EQ(
+            db.Scalar("SELECT COUNT(*) FROM Zone WHERE PopulationGood < 0 OR PopulationEvil < 0").AsInt(), 0);
         EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Zone WHERE InfluenceOwner NOT BETWEEN 0 AND 100 OR "
-                            "InfluenceChallenger NOT BETWEEN 0 AND 100").AsInt(), 0);
+                            "InfluenceChallenger NOT BETWEEN 0 AND 100")
+                      .AsInt(),
+                  0);
         EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Character WHERE Mana < 0 OR Health < 0").AsInt(), 0);
 
         // One sighting per kingdom and target, one report per troop and turn, one news row per kingdom.
         EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM (SELECT 1 FROM Sighting GROUP BY KingdomKey, TargetType, "
-                            "TargetKey HAVING COUNT(*) > 1)").AsInt(), 0);
-        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM (SELECT 1 FROM Report GROUP BY TroopKey, TroopType, TurnNumber "
-                            "HAVING COUNT(*) > 1)").AsInt(), 0);
+                            "TargetKey HAVING COUNT(*) > 1)")
+                      .AsInt(),
+                  0);
+        EXPECT_EQ(
+            db.Scalar("SELECT COUNT(*) FROM (SELECT 1 FROM Report GROUP BY TroopKey, TroopType, TurnNumber "
+                      "HAVING COUNT(*) > 1)")
+                .AsInt(),
+            0);
         EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM (SELECT 1 FROM Message WHERE KingdomFromKey = 0 GROUP BY "
-                            "KingdomToKey, TurnNumber HAVING COUNT(*) > 1)").AsInt(), 0);
+                            "KingdomToKey, TurnNumber HAVING COUNT(*) > 1)")
+                      .AsInt(),
+                  0);
         // Every key counter is ahead of the keys of its kind.
         for (auto [type, sql] : {std::pair{4, "SELECT MAX(UnitKey) FROM Unit"},
                                  {5, "SELECT MAX(CharacterKey) FROM Character"},
@@ -85,7 +102,8 @@ TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
                                  {8, "SELECT MAX(CharacterOrderKey) FROM CharacterOrder"},
                                  {10, "SELECT MAX(SightingKey) FROM Sighting"},
                                  {12, "SELECT MAX(BeastKey) FROM Beast"}}) {
-            EXPECT_GE(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt(), db.Scalar(sql).AsInt())
+            EXPECT_GE(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt(),
+                      db.Scalar(sql).AsInt())
                 << sql;
         }
     }

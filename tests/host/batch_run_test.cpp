@@ -19,7 +19,7 @@ using test::TempFolder;
 
 // A generated game beside the programs (SKAR_HOME), run by the host entry as the program would be.
 class BatchRunTest : public ::testing::Test {
-protected:
+  protected:
     void Make(int online) {
         WorldOptions options;
         options.name = "Quest";
@@ -48,7 +48,8 @@ protected:
         SetCurrentPlayer(s, 1);
         PlayRobotTurn(s, 5);
         ASSERT_TRUE(WriteOrdersFile(s));
-        s.db().Exec("DELETE FROM UnitOrder WHERE TurnNumber = 0");  // the master knows only what the file brings
+        s.db().Exec(
+            "DELETE FROM UnitOrder WHERE TurnNumber = 0");  // the master knows only what the file brings
         CloseDatabase(s);
     }
 
@@ -68,7 +69,8 @@ TEST_F(BatchRunTest, ImportsProcessesAndExportsForPlayersByFiles) {
     // Player 2 sent nothing: skipped without a word, and still gets the results.
     EXPECT_TRUE(Exists("Q001001U.IN"));
     EXPECT_TRUE(Exists("Q001002U.IN"));
-    for (const auto& m : ui.messages) EXPECT_EQ(m.text.find("Could not find file"), std::string::npos);
+    for (const auto& m : ui.messages)
+        EXPECT_EQ(m.text.find("Could not find file"), std::string::npos);
     auto at = std::find(ui.captions.begin(), ui.captions.end(), "Loading");
     ASSERT_GE(ui.captions.end() - at, 4);
     EXPECT_EQ(at[1], "Importing File. Player 1");

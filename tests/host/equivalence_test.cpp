@@ -39,7 +39,8 @@ std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& err
     for (int t = 0; t < turns; ++t) {
         for (const auto& player : session.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
             SetCurrentPlayer(session, player.Int32("PlayerKey"));
-            PlayRobotTurn(session, static_cast<uint64_t>(t) * 1000 + static_cast<uint64_t>(player.Int("PlayerKey")));
+            PlayRobotTurn(session,
+                          static_cast<uint64_t>(t) * 1000 + static_cast<uint64_t>(player.Int("PlayerKey")));
         }
         session.SetCurrentPlayerKey(0);
         session.SetCurrentKingdomKey(0);

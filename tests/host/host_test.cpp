@@ -18,7 +18,7 @@ using test::TempFolder;
 
 // A programs' folder of its own (SKAR_HOME) for each test.
 class HostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("SKAR_HOME", home.Path().c_str(), 1); }
     void TearDown() override { unsetenv("SKAR_HOME"); }
 
@@ -35,7 +35,8 @@ protected:
     std::string LastMessage() const { return ui.messages.empty() ? "" : ui.messages.back().text; }
     size_t FilesIn(const std::filesystem::path& p) const {
         size_t n = 0;
-        for ([[maybe_unused]] auto& entry : std::filesystem::recursive_directory_iterator(p)) ++n;
+        for ([[maybe_unused]] auto& entry : std::filesystem::recursive_directory_iterator(p))
+            ++n;
         return n;
     }
 

@@ -13,7 +13,7 @@ namespace {
 using test::TempFolder;
 
 class TurnCycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WorldOptions options;
         options.name = "Saga";
@@ -28,7 +28,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             std::string name = entry.path().filename().string();
-            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            if (name.size() >= ending.size() &&
+                name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
                 names.push_back(name);
         }
         return names;
@@ -58,14 +59,17 @@ TEST_F(TurnCycleTest, SeveralTurnsKeepMasterAndPlayersInStep) {
     EXPECT_TRUE(FilesEndingWith(cycle.MasterFolder(), "U.OUT").empty());
     EXPECT_EQ(FilesEndingWith(cycle.MasterFolder(), "R.OUT").size(), 6u);
     // Every key counter is ahead of the keys it issued.
-    for (auto [type, table, key] : {std::tuple{4, "Unit", "UnitKey"}, {5, "Character", "CharacterKey"},
-                                    {7, "UnitOrder", "UnitOrderKey"}, {10, "Sighting", "SightingKey"}}) {
+    for (auto [type, table, key] : {std::tuple{4, "Unit", "UnitKey"},
+                                    {5, "Character", "CharacterKey"},
+                                    {7, "UnitOrder", "UnitOrderKey"},
+                                    {10, "Sighting", "SightingKey"}}) {
         EXPECT_GE(master.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt(),
                   master.Scalar(std::string("SELECT MAX(") + key + ") FROM " + table).AsInt())
             << table;
     }
     EXPECT_EQ(master.Scalar("SELECT COUNT(*) FROM Unit WHERE Number < 0").AsInt(), 0);
-    EXPECT_EQ(master.Scalar("SELECT COUNT(*) FROM Zone WHERE PopulationGood < 0 OR PopulationEvil < 0").AsInt(), 0);
+    EXPECT_EQ(
+        master.Scalar("SELECT COUNT(*) FROM Zone WHERE PopulationGood < 0 OR PopulationEvil < 0").AsInt(), 0);
 
     for (int32_t player : players) {
         std::filesystem::path folder = cycle.PlayerFolder(player);
@@ -76,11 +80,13 @@ TEST_F(TurnCycleTest, SeveralTurnsKeepMasterAndPlayersInStep) {
         EXPECT_EQ(copy.Scalar("SELECT Turn FROM Game").AsInt(), 3);
         int64_t kingdom = master.Scalar("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", player).AsInt();
         // The player's own troops are exactly the master's, where they stand and how many.
-        const char* units = "SELECT UnitKey, Number, X, Y, TroopType FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey";
+        const char* units =
+            "SELECT UnitKey, Number, X, Y, TroopType FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey";
         auto mine = copy.Query(units, kingdom);
         auto truth = master.Query(units, kingdom);
         ASSERT_EQ(mine.size(), truth.size()) << "player " << player;
-        for (size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i].Values(), truth[i].Values());
+        for (size_t i = 0; i < mine.size(); ++i)
+            EXPECT_EQ(mine[i].Values(), truth[i].Values());
         EXPECT_EQ(copy.Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = ?", kingdom).AsInt(),
                   master.Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = ?", kingdom).AsInt());
     }

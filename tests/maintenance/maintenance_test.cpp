@@ -13,7 +13,8 @@ using test::TempGame;
 TEST(CreateNewMapTest, OneRowPerHexOrNoneWithoutADefaultTerrain) {
     TempGame g;
     CreateNewMap(g.db(), "Iron Crown", "", 20, 20, 5);
-    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain = 5 AND KingdomKey = -1").AsInt(), 400);
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain = 5 AND KingdomKey = -1").AsInt(),
+              400);
     auto game = g.db().QueryRow("SELECT * FROM Game");
     EXPECT_EQ(game->Int("X"), 19);
     EXPECT_EQ(game->Int("Y"), 19);
@@ -25,11 +26,12 @@ TEST(CreateNewMapTest, OneRowPerHexOrNoneWithoutADefaultTerrain) {
 }
 
 class AutoZoneTest : public ::testing::Test {
-protected:
+  protected:
     // A 6 x 4 map of plain, split by a column of ocean, with one hill hex.
     void SetUp() override {
         g.AddGame(6, 4, 0);
-        for (int y = 0; y < 4; ++y) g.SetHex(3, y, {{"Terrain", 11}});
+        for (int y = 0; y < 4; ++y)
+            g.SetHex(3, y, {{"Terrain", 11}});
         g.SetHex(0, 0, {{"Terrain", 5}});
         g.Insert("Race", {{"RaceKey", 1}, {"Alignment", 0}, {"Terrain", 1}});
         g.Insert("Race", {{"RaceKey", 2}, {"Alignment", 2}, {"Terrain", -1}});
@@ -79,7 +81,8 @@ TEST(AllocateZoneTest, TheKingdomTakesTheZoneAndItsHexes) {
     EXPECT_EQ(zone->Int("KingdomKey"), 7);
     EXPECT_EQ(zone->Int("InfluenceOwner"), 80);
     EXPECT_EQ(zone->Int("InfluenceChallenger"), 15);
-    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = 7 AND Changed = TRUE").AsInt(), 2);
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = 7 AND Changed = TRUE").AsInt(),
+              2);
 
     g.random().Push({0.5, 0.5});
     DeallocateZone(g.db(), g.random(), 2);

@@ -42,7 +42,7 @@ TEST(WorldGeneratorTest, TheSameSeedGivesTheSameGame) {
 }
 
 class GeneratedWorldTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         home = new TempFolder;
         test::RecordingUi ui;
@@ -61,7 +61,10 @@ TEST_F(GeneratedWorldTest, EveryLandHexHasAZoneAndWaterNone) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Location"), 32 * 26);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Location WHERE Terrain IN (10, 11, 12) AND ZoneKey <> 0"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Location WHERE Terrain NOT IN (10, 11, 12) AND ZoneKey = 0"), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Location WHERE ZoneKey NOT IN (SELECT ZoneKey FROM Zone) AND ZoneKey <> 0"), 0);
+    EXPECT_EQ(
+        Count(
+            "SELECT COUNT(*) FROM Location WHERE ZoneKey NOT IN (SELECT ZoneKey FROM Zone) AND ZoneKey <> 0"),
+        0);
     EXPECT_GT(Count("SELECT COUNT(*) FROM Location WHERE Terrain IN (10, 11, 12)"), 0);
     EXPECT_GT(Count("SELECT COUNT(DISTINCT Terrain) FROM Location"), 6);
     EXPECT_GT(Count("SELECT COUNT(*) FROM Location WHERE Road = TRUE"), 0);
@@ -72,8 +75,8 @@ TEST_F(GeneratedWorldTest, EveryKingdomHasAThroneOnACityItOwnsAPlayerCharactersA
     auto kingdoms = db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey");
     ASSERT_EQ(kingdoms.size(), 3u);
     for (const auto& k : kingdoms) {
-        auto hex = db.QueryRow("SELECT Terrain, KingdomKey FROM Location WHERE X = ? AND Y = ?", k.Int("ThroneX"),
-                               k.Int("ThroneY"));
+        auto hex = db.QueryRow("SELECT Terrain, KingdomKey FROM Location WHERE X = ? AND Y = ?",
+                               k.Int("ThroneX"), k.Int("ThroneY"));
         ASSERT_TRUE(hex);
         EXPECT_EQ(hex->Int("Terrain"), 22) << k.Text("Name");
         EXPECT_EQ(hex->Int("KingdomKey"), k.Int("KingdomKey")) << k.Text("Name");
@@ -100,7 +103,8 @@ TEST_F(GeneratedWorldTest, PasswordsAreHashedAndTheStartPositionIsReady) {
 
 TEST(WorldGeneratorToolTest, RefusesAnExistingFolderAndNamesThatAreNotPlain) {
     TempFolder home;
-    std::string tool = std::string("SKAR_HOME=") + home.Path().string() + " " + SKAR_BIN_DIR + "/skar-newgame";
+    std::string tool =
+        std::string("SKAR_HOME=") + home.Path().string() + " " + SKAR_BIN_DIR + "/skar-newgame";
     auto run = [&](const std::string& args) {
         int rc = std::system((tool + " " + args + " >/dev/null 2>&1").c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
