@@ -42,8 +42,8 @@ int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random) {
     std::filesystem::current_path(ProgramsFolder(), ec);
 
     const bool exportOnly = !args.empty() && args.front() == kExportOption;
-    std::string command = JoinArguments(
-        exportOnly ? std::vector<std::string>(args.begin() + 1, args.end()) : args);
+    std::string command =
+        JoinArguments(exportOnly ? std::vector<std::string>(args.begin() + 1, args.end()) : args);
     if (command.empty()) {
         ui.Message("Invalid paramenter. No game name supplied", Icon::Critical);
         return kHostUsage;

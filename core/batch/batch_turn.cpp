@@ -46,8 +46,9 @@ void FinishTurn(Session& session, BatchTurnReport& report) {
         Db::WriteTransaction lock(db);
         const int16_t turn = GameTurn(session);
         report.turn = turn;
-        for (const auto& row : db.Query(
-                 "SELECT DISTINCT PlayerKey FROM PendingResults WHERE TurnNumber = ? ORDER BY PlayerKey", turn)) {
+        for (const auto& row :
+             db.Query("SELECT DISTINCT PlayerKey FROM PendingResults WHERE TurnNumber = ? ORDER BY PlayerKey",
+                      turn)) {
             ResultsFileWrite write;
             write.playerKey = row.Int32("PlayerKey");
             write.fileName = TurnFileName(session.GameName(), turn, write.playerKey, kResultsEnding);
@@ -63,7 +64,8 @@ void FinishTurn(Session& session, BatchTurnReport& report) {
                 write.problem = f.Description();
             }
             if (!write.pending)
-                db.Exec("DELETE FROM PendingResults WHERE PlayerKey = ? AND TurnNumber = ?", write.playerKey, turn);
+                db.Exec("DELETE FROM PendingResults WHERE PlayerKey = ? AND TurnNumber = ?", write.playerKey,
+                        turn);
             report.results.push_back(std::move(write));
         }
         report.notMoved = MoveImportedOrders(session);
@@ -132,7 +134,10 @@ BatchTurnReport RunBatchTurn(Session& session) {
     bool committed = false;
     try {
         std::optional<Db::WriteTransaction> lock;
-        if (RefusedAtTheLock(session, report, lock)) return report;
+        if (RefusedAtTheLock(session, report, lock)) {
+            ShowReport(session, report);
+            return report;
+        }
         const int16_t turn = GameTurn(session);
         report.turn = turn;
 
@@ -159,9 +164,9 @@ BatchTurnReport RunBatchTurn(Session& session) {
         std::map<int64_t, int64_t> rulers;
         for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone"))
             rulers[row.Int("ZoneKey")] = row.Int("KingdomKey");
-        const int64_t lastUnit = std::max(
-            db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt(),
-            db.Scalar("SELECT MAX(UnitKey) FROM Unit").AsInt());
+        const int64_t lastUnit =
+            std::max(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt(),
+                     db.Scalar("SELECT MAX(UnitKey) FROM Unit").AsInt());
 
         ui.SetCaption("Processing... ");
         if (!ProcessTurn(session, report.adjudication)) {
@@ -196,7 +201,10 @@ BatchTurnReport ExportLastTurn(Session& session) {
     report.game = session.GameName();
     try {
         std::optional<Db::WriteTransaction> lock;
-        if (RefusedAtTheLock(session, report, lock)) return report;
+        if (RefusedAtTheLock(session, report, lock)) {
+            ShowReport(session, report);
+            return report;
+        }
         report.turn = GameTurn(session);
         db.Exec("DELETE FROM PendingResults");
         MarkResultsPending(db, report.turn);
@@ -222,9 +230,10 @@ std::vector<std::string> BatchReportLines(const BatchTurnReport& report) {
             lines.push_back("The turn was not processed. Nothing was changed.");
             return lines;
         case BatchOutcome::Finished:
-            lines.push_back("Turn " + turn +
-                            " had been processed by an earlier run that did not write every results file. They "
-                            "are written now; no new turn was processed.");
+            lines.push_back(
+                "Turn " + turn +
+                " had been processed by an earlier run that did not write every results file. They "
+                "are written now; no new turn was processed.");
             break;
         case BatchOutcome::Exported:
             lines.push_back("The results files of turn " + turn + " are written again.");
@@ -256,8 +265,9 @@ std::vector<std::string> BatchReportLines(const BatchTurnReport& report) {
     if (!report.finishFailure.empty())
         lines.push_back("The results files could not be written: " + report.finishFailure + ".");
     if (writeAgain)
-        lines.push_back("The turn stands. Once the problem is solved, the next run writes the missing results "
-                        "files (and processes no new turn), or export the turn again.");
+        lines.push_back(
+            "The turn stands. Once the problem is solved, the next run writes the missing results "
+            "files (and processes no new turn), or export the turn again.");
     for (const auto& problem : report.notMoved)
         lines.push_back(problem + ". It has been imported and will not be applied again.");
     return lines;

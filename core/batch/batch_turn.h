@@ -45,12 +45,12 @@ struct ResultsFileWrite {
 // What a batch step came to, for the game master.
 struct BatchTurnReport {
     BatchOutcome outcome = BatchOutcome::Failed;
-    std::string game;           // the game's name
-    int16_t turn = 0;           // the turn processed, or whose results files were written
-    std::string failure;        // why nothing was changed (Refused, Failed): what happened, why and where
+    std::string game;     // the game's name
+    int16_t turn = 0;     // the turn processed, or whose results files were written
+    std::string failure;  // why nothing was changed (Refused, Failed): what happened, why and where
     std::vector<OrdersFileImport> imports;
-    TurnResult adjudication;    // battles, sieges, errors logged
-    int zonesChanged = 0;       // zones that changed hands
+    TurnResult adjudication;  // battles, sieges, errors logged
+    int zonesChanged = 0;     // zones that changed hands
     int unitsRaised = 0;
     std::vector<ResultsFileWrite> results;
     std::vector<std::string> notMoved;  // orders files left under their written names, with why

@@ -173,7 +173,8 @@ class OrdersImporter {
     // Refuses a record naming a row that is not the player's: someone else's, or none at all.
     void RefuseRow(std::string_view table, std::string_view keyColumn, int32_t key) {
         bool exists =
-            db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?", key)
+            db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?",
+                         key)
                 .has_value();
         Refuse(exists || !HasKingdom() ? Refusal::OtherKingdom : Refusal::Unknown);
     }
@@ -447,8 +448,8 @@ std::string RefusedOrdersNews(const RefusedRecords& refused) {
         std::string(refused[Refusal::Letter] == 1 ? "was a letter" : "were letters") +
             " to no kingdom or longer than " + std::to_string(kMaxLetterLength) + " characters");
     add(refused[Refusal::Influence], "spent influence below zero");
-    return "The game master refused " + std::to_string(refused.Total()) + " of the orders the kingdom sent: " +
-           text + ".";
+    return "The game master refused " + std::to_string(refused.Total()) +
+           " of the orders the kingdom sent: " + text + ".";
 }
 
 OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image) {
@@ -488,7 +489,8 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     }
     // The player hears of what was refused in the kingdom's news of the coming turn.
     if (result.refused.Total() > 0 && k > 0)
-        attempt([&] { AddSystemNews(db, k, static_cast<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
+        attempt(
+            [&] { AddSystemNews(db, k, static_cast<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
     transaction.Commit();
     return result;
 }
@@ -519,8 +521,8 @@ OrdersFileImport ImportPlayerOrders(Session& session, int32_t playerKey) {
 
     const std::string digest = FileDigest(bytes);
     if (auto earlier = db.QueryRow(
-            "SELECT TurnNumber FROM ImportedOrders WHERE PlayerKey = ? AND Digest = ? ORDER BY rowid", playerKey,
-            digest)) {
+            "SELECT TurnNumber FROM ImportedOrders WHERE PlayerKey = ? AND Digest = ? ORDER BY rowid",
+            playerKey, digest)) {
         import.status = OrdersFileStatus::AlreadyImported;
         import.importedAtTurn = static_cast<int16_t>(earlier->Int("TurnNumber"));
         return import;
@@ -529,8 +531,9 @@ OrdersFileImport ImportPlayerOrders(Session& session, int32_t playerKey) {
     // The orders and the record of their import stand or fall together.
     Db::Savepoint transaction(db);
     import.read = ImportOrders(session, playerKey, bytes);
-    db.Exec("INSERT INTO ImportedOrders (PlayerKey, TurnNumber, FileName, Digest, Moved) VALUES (?, ?, ?, ?, FALSE)",
-            playerKey, t, import.fileName, digest);
+    db.Exec(
+        "INSERT INTO ImportedOrders (PlayerKey, TurnNumber, FileName, Digest, Moved) VALUES (?, ?, ?, ?, FALSE)",
+        playerKey, t, import.fileName, digest);
     transaction.Commit();
 
     if (bytes.empty())
@@ -573,7 +576,8 @@ void ShowImportMessages(Session& session, const OrdersFileImport& import) {
     const OrdersImportResult& result = import.read;
     switch (import.status) {
         case OrdersFileStatus::NotFound:
-            if (!session.IsBatchMode()) ui.Message("Could not find file " + import.fileName, Icon::Information);
+            if (!session.IsBatchMode())
+                ui.Message("Could not find file " + import.fileName, Icon::Information);
             return;
         case OrdersFileStatus::Unreadable:
             ui.Message("The file " + import.fileName + " " + import.problem + ". It was not imported.",
@@ -622,8 +626,9 @@ std::string DescribeImport(const OrdersFileImport& import) {
             line += import.fileName + " is empty: it holds no orders.";
             break;
         case OrdersFileStatus::Damaged:
-            line += import.fileName + " is damaged at byte " + std::to_string(*read.damagedAt) + " (" + read.damage +
-                    "); " + Plural(read.orders, "order was", "orders were") + " read and applied.";
+            line += import.fileName + " is damaged at byte " + std::to_string(*read.damagedAt) + " (" +
+                    read.damage + "); " + Plural(read.orders, "order was", "orders were") +
+                    " read and applied.";
             break;
         case OrdersFileStatus::Imported:
             line += import.fileName + " imported: " + Plural(read.orders, "order", "orders") + ".";
@@ -631,8 +636,8 @@ std::string DescribeImport(const OrdersFileImport& import) {
     }
     if (read.refused.Total() > 0) line += " " + RefusedForGameMaster(read.refused) + ".";
     if (read.failures > 0)
-        line += " " + Plural(read.failures, "record", "records") + " could not be applied (" + read.firstFailure +
-                " : " + std::to_string(read.firstFailureNumber) + ").";
+        line += " " + Plural(read.failures, "record", "records") + " could not be applied (" +
+                read.firstFailure + " : " + std::to_string(read.firstFailureNumber) + ").";
     return line;
 }
 

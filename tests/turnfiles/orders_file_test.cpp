@@ -247,13 +247,14 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
               (std::vector<std::string>{"2|1|Ald Crossing|", "3|1|Borin Ford|"}));
     EXPECT_EQ(Dump(db, "SELECT KingdomKey, ZoneKey, Influence FROM Influence"),
               (std::vector<std::string>{"1|4|300|"}));
-    EXPECT_EQ(Dump(db, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message ORDER BY rowid"),
-              (std::vector<std::string>{
-                  "1|2|7|Greetings|",
-                  // The player hears of it in the kingdom's news of the coming turn, without a word on whose
-                  // rows the refused records named.
-                  "0|1|8|The game master refused 11 of the orders the kingdom sent: 10 named troops, places or "
-                  "details that are not the kingdom's; 1 spent influence below zero.|"}));
+    EXPECT_EQ(
+        Dump(db, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message ORDER BY rowid"),
+        (std::vector<std::string>{
+            "1|2|7|Greetings|",
+            // The player hears of it in the kingdom's news of the coming turn, without a word on whose
+            // rows the refused records named.
+            "0|1|8|The game master refused 11 of the orders the kingdom sent: 10 named troops, places or "
+            "details that are not the kingdom's; 1 spent influence below zero.|"}));
 
     // A player without a kingdom cannot add anything in a kingdom's name (kingdom 0 is the system).
     g.db().Exec("UPDATE Player SET KingdomKey = 0 WHERE PlayerKey = 1");
