@@ -12,19 +12,32 @@ namespace skar {
 namespace terrain {
 inline constexpr int16_t kPlain = 0;
 inline constexpr int16_t kWoods = 1;
+inline constexpr int16_t kForestOld = 2;
+inline constexpr int16_t kForestFir = 3;
 inline constexpr int16_t kJungle = 4;
 inline constexpr int16_t kHills = 5;
 inline constexpr int16_t kMountain = 6;
+inline constexpr int16_t kMountainDesert = 7;
+inline constexpr int16_t kMountainWooded = 8;
+inline constexpr int16_t kMountainGlacial = 9;
 inline constexpr int16_t kLake = 10;
 inline constexpr int16_t kOcean = 11;
 inline constexpr int16_t kIceFlow = 12;
+inline constexpr int16_t kIslandMountain = 13;
+inline constexpr int16_t kIsland = 14;
+inline constexpr int16_t kIslandDesert = 15;
 inline constexpr int16_t kDesert = 16;
+inline constexpr int16_t kDesertOasis = 17;
 inline constexpr int16_t kTundra = 18;
 inline constexpr int16_t kSwamp = 19;
 inline constexpr int16_t kRiverCrossing = 20;  // movement-cost row for crossing one recorded river bank
 inline constexpr int16_t kRoad = 21;           // movement-cost row for travelling by road
 inline constexpr int16_t kCity = 22;
 inline constexpr int16_t kChasm = 23;
+inline constexpr int16_t kCrags = 24;
+inline constexpr int16_t kForestFrozen = 25;
+inline constexpr int16_t kRock = 26;
+inline constexpr int16_t kScrub = 27;
 inline constexpr int16_t kVolcano = 28;
 inline constexpr int16_t kTown = 29;
 }  // namespace terrain
