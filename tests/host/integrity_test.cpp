@@ -137,7 +137,8 @@ const Reference& CleanTurn() {
         Trial trial;
         r.before = trial.Digest();
         r.filesBefore = trial.TurnFiles();
-        if (trial.Host() != kHostSuccess) throw std::runtime_error("the clean turn failed: " + trial.Messages());
+        if (trial.Host() != kHostSuccess)
+            throw std::runtime_error("the clean turn failed: " + trial.Messages());
         r.after = trial.Digest();
         r.filesAfter = trial.TurnFiles();
         return r;
@@ -264,8 +265,9 @@ TEST(HostIntegrityTest, TwoHostsAtOnceNeverProcessAWeekTwice) {
         std::string host = std::string(SKAR_BIN_DIR) + "/host";
         auto start = [&](int i) {
             std::string out = (trial.Home() / ("host" + std::to_string(i) + ".txt")).string();
-            std::string command = "SKAR_HOME='" + trial.Home().string() + "' SKAR_SEED=" + std::to_string(kSeed) +
-                                  " " + host + " Quest >'" + out + "' 2>&1";
+            std::string command = "SKAR_HOME='" + trial.Home().string() +
+                                  "' SKAR_SEED=" + std::to_string(kSeed) + " " + host + " Quest >'" + out +
+                                  "' 2>&1";
             fs::path statusFile = trial.Home() / ("status" + std::to_string(i));
             return std::thread([command, statusFile] {
                 int rc = std::system(command.c_str());
@@ -283,8 +285,10 @@ TEST(HostIntegrityTest, TwoHostsAtOnceNeverProcessAWeekTwice) {
             std::ifstream out(trial.Home() / ("host" + std::to_string(i) + ".txt"));
             std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
             ASSERT_TRUE(status == kHostSuccess || status == kHostFailure) << text;
-            if (status == kHostSuccess) ++processed;
-            else EXPECT_NE(text.find("is in use by another program"), std::string::npos) << text;
+            if (status == kHostSuccess)
+                ++processed;
+            else
+                EXPECT_NE(text.find("is in use by another program"), std::string::npos) << text;
         }
         EXPECT_GE(processed, 1);
         EXPECT_EQ(trial.Scalar("SELECT Turn FROM Game"), processed);
@@ -308,7 +312,8 @@ TEST(HostIntegrityTest, AReadOnlyGameIsRefusedUntouched) {
     session.db().Close();
 
     EXPECT_EQ(report.outcome, BatchOutcome::Refused);
-    EXPECT_NE(report.failure.find("cannot be written (it is read-only)"), std::string::npos) << report.failure;
+    EXPECT_NE(report.failure.find("cannot be written (it is read-only)"), std::string::npos)
+        << report.failure;
     EXPECT_EQ(trial.ui.messages.back().icon, Icon::Critical);
     ExpectUnchanged(trial);
 }
@@ -345,7 +350,8 @@ TEST(HostIntegrityTest, AKillAtAnyPointThenARerunGivesExactlyOneTurn) {
     };
     for (const char* moment : kMoments) {
         Trial trial;
-        ChildRun run = HostInChild(trial, [] {}, moment);
+        ChildRun run = HostInChild(
+            trial, [] {}, moment);
         ASSERT_TRUE(run.exited) << moment;
         ASSERT_EQ(run.status, 70) << moment << "\n" << run.messages;
         const bool saved = trial.Digest() == CleanTurn().after;
@@ -373,7 +379,7 @@ TEST(HostIntegrityTest, RandomKillsNeverLoseOrDoubleAWeek) {
         EXPECT_EQ(timing.Host(), kHostSuccess);
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     }();
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
         Trial trial;
         pid_t child = fork();
         if (child == 0) {
