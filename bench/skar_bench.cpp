@@ -27,9 +27,10 @@
 
 #include "core/database/session.h"
 #include "core/engine/engine.h"
-#include "core/maintenance/robot.h"
 #include "core/maintenance/world_generator.h"
 #include "core/platform/random.h"
+#include "harness/crowd_world.h"
+#include "harness/robot.h"
 #include "host/console_ui.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 #include "core/database/schema.h"
 
 #include "core/database/db.h"
+#include "core/platform/folders.h"
 
 namespace skar {
 
@@ -327,6 +328,19 @@ void CreateEmptyDatabase(const std::string& path) {
     Db db;
     db.Open(path, /*create=*/true);
     CreateSchema(db);
+}
+
+std::filesystem::path EnsureEmptyDatabase(const std::filesystem::path& folder) {
+    auto path = folder / kEmptyDatabaseFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // Made under a temporary name and renamed, so a half-written file never takes the real name.
+        auto temporary = folder / (std::string(kEmptyDatabaseFile) + ".tmp");
+        std::filesystem::remove(temporary, ec);
+        CreateEmptyDatabase(temporary.string());
+        std::filesystem::rename(temporary, path);
+    }
+    return path;
 }
 
 }  // namespace skar

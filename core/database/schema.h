@@ -1,6 +1,7 @@
 // The schema of the game database, written once, and the upgrade of databases made by older versions.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace skar {
@@ -11,6 +12,8 @@ class Db;
 void CreateSchema(Db& db);
 // Makes a new file holding the empty schema (no Game row): the skar0.dat that new games copy.
 void CreateEmptyDatabase(const std::string& path);
+// Makes skar0.dat in the folder when it is missing (under a temporary name, then renamed); returns its path.
+std::filesystem::path EnsureEmptyDatabase(const std::filesystem::path& folder);
 // Adds the columns that databases of earlier versions lack (Unit.Protection and the kingdom development
 // columns, each filled with 0), then makes sure the lookup indexes exist. Every step ignores its errors.
 void UpgradeSchema(Db& db);

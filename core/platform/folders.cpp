@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/database/schema.h"
-
 namespace skar {
 
 std::filesystem::path ProgramsFolder() {
@@ -13,19 +11,6 @@ std::filesystem::path ProgramsFolder() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) return exe.parent_path();
     return std::filesystem::current_path(ec);
-}
-
-std::filesystem::path EnsureEmptyDatabase(const std::filesystem::path& folder) {
-    auto path = folder / kEmptyDatabaseFile;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        // Made under a temporary name and renamed, so a half-written file never takes the real name.
-        auto temporary = folder / (std::string(kEmptyDatabaseFile) + ".tmp");
-        std::filesystem::remove(temporary, ec);
-        CreateEmptyDatabase(temporary.string());
-        std::filesystem::rename(temporary, path);
-    }
-    return path;
 }
 
 bool IsPlainFolderName(const std::string& name) {

@@ -12,8 +12,6 @@ std::filesystem::path ProgramsFolder();
 
 // The empty game database beside the programs.
 inline constexpr const char* kEmptyDatabaseFile = "skar0.dat";
-// Makes skar0.dat in the folder when it is missing; returns its path.
-std::filesystem::path EnsureEmptyDatabase(const std::filesystem::path& folder);
 
 // A name a user typed can become a folder name only when it is a plain name: not empty, not "." or "..",
 // no path separator and no control character.

@@ -5,8 +5,9 @@
 
 #include "core/database/session.h"
 #include "core/engine/engine.h"
-#include "core/maintenance/robot.h"
 #include "core/maintenance/world_generator.h"
+#include "harness/crowd_world.h"
+#include "harness/robot.h"
 #include "tests/fixtures/game_fixture.h"
 
 namespace skar {

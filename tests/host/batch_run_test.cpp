@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/database/session.h"
-#include "core/maintenance/robot.h"
 #include "core/maintenance/world_generator.h"
 #include "core/turnfiles/orders_file.h"
 #include "core/turnfiles/turn_file.h"
+#include "harness/robot.h"
 #include "host/host_main.h"
 #include "tests/fixtures/game_fixture.h"
 

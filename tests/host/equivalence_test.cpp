@@ -5,9 +5,10 @@
 
 #include "core/database/session.h"
 #include "core/engine/engine.h"
-#include "core/maintenance/robot.h"
 #include "core/maintenance/world_generator.h"
 #include "core/platform/random.h"
+#include "harness/crowd_world.h"
+#include "harness/robot.h"
 #include "tests/fixtures/digest.h"
 #include "tests/fixtures/game_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "host/turn_cycle.h"
+#include "harness/turn_cycle.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "core/maintenance/world_generator.h"
 #include "core/platform/folders.h"
+#include "harness/turn_cycle.h"
 #include "host/console_ui.h"
-#include "host/turn_cycle.h"
 
 int main(int argc, char** argv) {
     int turns = 5;

@@ -1,4 +1,4 @@
-#include "host/turn_cycle.h"
+#include "harness/turn_cycle.h"
 
 #include <functional>
 #include <map>
@@ -7,12 +7,12 @@
 
 #include "core/common/errors.h"
 #include "core/database/session.h"
-#include "core/maintenance/robot.h"
 #include "core/platform/random.h"
 #include "core/rules/lookups.h"
 #include "core/turnfiles/orders_file.h"
 #include "core/turnfiles/results_file.h"
 #include "core/turnfiles/turn_file.h"
+#include "harness/robot.h"
 #include "host/batch_run.h"
 
 namespace skar {

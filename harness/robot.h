@@ -4,15 +4,12 @@
 
 #include <cstdint>
 
+#include "core/rules/plotting.h"
+
 namespace skar {
 
 class Db;
 class Session;
-
-// Appends one step to a troop's pending route, as a click on the map does: the hex must be next to the
-// newest pending step (or, for the first step, to the troop's own hex); militia never gets a route.
-// Returns false when the step was refused.
-bool AddMoveStep(Db& db, bool character, int32_t troopKey, int x, int y);
 
 // What the robot did, for summaries.
 struct RobotTurn {
