@@ -1,6 +1,7 @@
 // skar-client-bench: how quickly the client shows the map of the reference large game.
 //
-// Generates the game (120 x 130 hexes, 16 kingdoms, two turns played so that there are sightings), then,
+// Generates the game as skar-bench does (120 x 130 hexes, 16 kingdoms, more than 3,000 units, 800 characters
+// and 200 beasts) and lets robot players play two turns so that there are routes and sightings; then,
 // offscreen, times a player's way from logon (opening the game, checking a hashed password, loading the
 // main window) to the first complete map: once with a cold cache (the picture cache files are drawn and
 // written) and once with the cache files there. Then it times drawing the base map and redrawing the
@@ -28,6 +29,9 @@
 #include "core/engine/engine.h"
 #include "core/maintenance/world_generator.h"
 #include "core/platform/random.h"
+#include "core/rules/lookups.h"
+#include "harness/crowd_world.h"
+#include "harness/robot.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +45,8 @@ double Seconds(Clock::time_point from) {
 
 class QuietUi : public skar::Ui {
   public:
-    skar::Answer Message(std::string_view text, skar::Icon, std::string_view, skar::Buttons buttons) override {
+    skar::Answer Message(std::string_view text, skar::Icon, std::string_view,
+                         skar::Buttons buttons) override {
         std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
         return buttons == skar::Buttons::Ok ? skar::Answer::Ok : skar::Answer::No;
     }
@@ -68,11 +73,28 @@ void MakeGame(const fs::path& programs, QuietUi& ui) {
     skar::SeededRandom random(1);
     skar::Session session(ui, random);
     session.SetGameName(kGame);
-    if (!skar::OpenDatabase(session) || !skar::ReadGameSize(session)) throw std::runtime_error("cannot open the game");
-    session.SetBatchMode(true);
-    for (int turn = 0; turn < 2; ++turn)
+    if (!skar::OpenDatabase(session) || !skar::ReadGameSize(session))
+        throw std::runtime_error("cannot open the game");
+    skar::CrowdOptions crowd;
+    crowd.unitsPerKingdom = 3200 / 16;
+    crowd.charactersPerKingdom = 800 / 16;
+    crowd.beasts = 200;
+    crowd.seed = 7;
+    skar::CrowdWorld(session, crowd);
+    for (int turn = 0; turn < 2; ++turn) {
+        session.SetBatchMode(false);
+        for (const auto& player : session.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
+            skar::SetCurrentPlayer(session, player.Int32("PlayerKey"));
+            skar::PlayRobotTurn(session, 1000u * static_cast<uint64_t>(turn) +
+                                             static_cast<uint64_t>(player.Int("PlayerKey")));
+        }
+        session.SetCurrentPlayerKey(0);
+        session.SetCurrentKingdomKey(0);
+        session.SetBatchMode(true);
         skar::ProcessTurn(session);
-    session.db().Exec("UPDATE Player SET Password = ? WHERE PlayerKey = ?", skar::HashPassword(kPassword), kPlayer);
+    }
+    session.db().Exec("UPDATE Player SET Password = ? WHERE PlayerKey = ?", skar::HashPassword(kPassword),
+                      kPlayer);
     // The player keeps the map pictures in the cache files.
     session.SetCurrentPlayerKey(kPlayer);
     skar::SavePreference(session, 27, true);
@@ -133,8 +155,9 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    fs::path programs = keep.empty() ? fs::temp_directory_path() / ("skar-client-bench-" + std::to_string(getpid()))
-                                     : fs::absolute(keep);
+    fs::path programs = keep.empty()
+                            ? fs::temp_directory_path() / ("skar-client-bench-" + std::to_string(getpid()))
+                            : fs::absolute(keep);
     QuietUi ui;
     try {
         fs::create_directories(programs);
@@ -149,8 +172,8 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         fs::remove(programs / kGame / skar::map::kBaseMapCache, ignored);
         fs::remove(programs / kGame / skar::map::kNavigatorCache, ignored);
-        std::printf("logon_to_map_cold_seconds: %.3f\n", LogonToMap(client));
-        std::printf("logon_to_map_cached_seconds: %.3f\n", LogonToMap(client));
+        std::printf("logon_to_map_cold_seconds: %.4f\n", LogonToMap(client));
+        std::printf("logon_to_map_cached_seconds: %.4f\n", LogonToMap(client));
 
         // The passes on their own, as the player sees them, without the cache.
         client.OpenGame(kGame);
@@ -164,15 +187,18 @@ int main(int argc, char** argv) {
         map.SetOptions(options);
         map.SetViewpoint(skar::map::Viewpoint::FromSession(session));
         map.LoadMapGraphics();
-        std::printf("draw_base_map_seconds: %.3f\n", Average(repeat, [&] { map.DrawBaseMap(); }));
-        std::printf("draw_navigator_seconds: %.3f\n", Average(repeat, [&] { map.DrawNavigator(); }));
+        std::printf("draw_base_map_seconds: %.4f\n", Average(repeat, [&] { map.DrawBaseMap(); }));
+        std::printf("draw_navigator_seconds: %.4f\n", Average(repeat, [&] { map.DrawNavigator(); }));
         skar::map::OverlayChoices everything{.friends = true, .enemies = true, .territories = true};
-        std::printf("redraw_overlays_seconds: %.3f\n", Average(repeat, [&] { map.RedrawOverlays(everything); }));
-        std::printf("sightings: %lld\n",
-                    static_cast<long long>(session.db()
-                                               .Scalar("SELECT COUNT(*) FROM Sighting WHERE KingdomKey = ?",
-                                                       session.CurrentKingdomKey())
-                                               .AsInt()));
+        std::printf("redraw_overlays_seconds: %.4f\n",
+                    Average(repeat, [&] { map.RedrawOverlays(everything); }));
+        std::printf(
+            "sightings_shown: %lld\n",
+            static_cast<long long>(session.db()
+                                       .Scalar("SELECT COUNT(*) FROM Sighting WHERE KingdomKey = ? AND "
+                                               "TurnNumber > ?",
+                                               session.CurrentKingdomKey(), skar::GameTurn(session) - 2)
+                                       .AsInt()));
         client.CloseGame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar-client-bench: %s\n", e.what());
