@@ -568,7 +568,7 @@ std::vector<MapLabel> MapPainter::PlaceNameLabels() {
 void MapPainter::DrawLabels(QImage& picture, const std::vector<MapLabel>& labels) {
     QPainter p(&picture);
     QFont font = p.font();
-    font.setPointSize(8);
+    font.setPixelSize(11);
     p.setFont(font);
     QFontMetrics metrics(font);
     for (const MapLabel& label : labels) {

@@ -1,5 +1,6 @@
 #include "client/windows/map_window.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,17 +29,39 @@ void MapSurface::Resize() {
     update();
 }
 
+namespace {
+
+// A place or zone name on the map: the text on its colour in a thin black border.
+class PlaceLabel : public QLabel {
+  public:
+    PlaceLabel(const map::MapLabel& label, QWidget* parent)
+        : QLabel(label.text, parent), background_(label.background) {
+        QFont small = font();
+        small.setPixelSize(11);
+        setFont(small);
+        QFontMetrics metrics(small);
+        resize(metrics.horizontalAdvance(label.text) + 2, metrics.height() + 2);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), background_);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+  private:
+    QColor background_;
+};
+
+}  // namespace
+
 void MapSurface::ShowPlaceNames(const std::vector<map::MapLabel>& labels) {
     HidePlaceNames();
-    QFont font = this->font();
-    font.setPointSize(8);
     for (const map::MapLabel& label : labels) {
-        auto* widget = new QLabel(label.text, this);
-        widget->setFont(font);
-        widget->setFrameShape(QFrame::Box);
-        widget->setStyleSheet(QStringLiteral("background-color: %1; color: black; border: 1px solid black;")
-                                  .arg(label.background.name()));
-        widget->adjustSize();
+        auto* widget = new PlaceLabel(label, this);
         QPoint at = label.centred ? label.anchor - QPoint(widget->width() / 2, 0) : label.anchor;
         widget->move(at);
         widget->show();
