@@ -20,6 +20,10 @@ std::string FaultDescription(int32_t number) {
             return "Division by zero";
         case fault::kTypeMismatch:
             return "Type mismatch";
+        case fault::kInputPastEnd:
+            return "Input past end of file";
+        case fault::kFileAccess:
+            return "Path/File access error";
         case fault::kNoCurrentRecord:
             return "No current record.";
         case fault::kItemNotFound:

@@ -8,25 +8,42 @@
 
 namespace skar {
 
-// Terrain codes that the rules name.
+// Terrain codes (Location.Terrain, and the Terrain of a route step). Codes 20, 21 and 29 are never the
+// terrain of a hex: they are the river, road and town tools of the map editor, and rows of the movement-cost
+// table. A hex added by the map editor and not yet painted has kUnpainted.
 namespace terrain {
+inline constexpr int16_t kUnpainted = -1;
 inline constexpr int16_t kPlain = 0;
 inline constexpr int16_t kWoods = 1;
+inline constexpr int16_t kForestOld = 2;
+inline constexpr int16_t kForestFir = 3;
 inline constexpr int16_t kJungle = 4;
 inline constexpr int16_t kHills = 5;
 inline constexpr int16_t kMountain = 6;
+inline constexpr int16_t kMountainDesert = 7;
+inline constexpr int16_t kMountainWooded = 8;
+inline constexpr int16_t kMountainGlacial = 9;
 inline constexpr int16_t kLake = 10;
 inline constexpr int16_t kOcean = 11;
 inline constexpr int16_t kIceFlow = 12;
+inline constexpr int16_t kIslandMountain = 13;
+inline constexpr int16_t kIsland = 14;
+inline constexpr int16_t kIslandDesert = 15;
 inline constexpr int16_t kDesert = 16;
+inline constexpr int16_t kDesertOasis = 17;
 inline constexpr int16_t kTundra = 18;
 inline constexpr int16_t kSwamp = 19;
 inline constexpr int16_t kRiverCrossing = 20;  // movement-cost row for crossing one recorded river bank
 inline constexpr int16_t kRoad = 21;           // movement-cost row for travelling by road
 inline constexpr int16_t kCity = 22;
 inline constexpr int16_t kChasm = 23;
+inline constexpr int16_t kCrags = 24;
+inline constexpr int16_t kForestFrozen = 25;
+inline constexpr int16_t kRock = 26;
+inline constexpr int16_t kScrub = 27;
 inline constexpr int16_t kVolcano = 28;
-inline constexpr int16_t kTown = 29;
+inline constexpr int16_t kTown = 29;  // the map editor's town tool
+inline constexpr int16_t kLastCode = kTown;
 }  // namespace terrain
 
 // Terrain classes.
@@ -67,6 +84,16 @@ inline constexpr int16_t kRaid = 2;
 inline constexpr int16_t kAttack = 3;
 inline constexpr int16_t kRetreat = 4;
 }  // namespace posture
+
+// How a troop moves (Unit.MoveMode, Character.MoveMode): set by the orders, read by the movement phase.
+namespace movemode {
+inline constexpr int16_t kFull = 0;
+inline constexpr int16_t kStill = 1;     // waiting or entrenched
+inline constexpr int16_t kHalf = 2;      // one Search, Hide or Recruit among the two orders
+inline constexpr int16_t kHalted = 3;    // no movement; no order sets it
+inline constexpr int16_t kQuarter = 4;   // two of them
+inline constexpr int16_t kAttached = 5;  // carried by the unit it is attached to
+}  // namespace movemode
 
 namespace unitorder {
 inline constexpr int16_t kNone = 0;
@@ -141,12 +168,56 @@ inline constexpr int16_t kEconomy = 4;
 inline constexpr int16_t kReligion = 8;
 }  // namespace development
 
-// Sighting.TargetType and Report.TroopType.
+// Sighting.TargetType: what was sighted.
 namespace target {
 inline constexpr int16_t kUnit = 0;
 inline constexpr int16_t kCharacter = 1;
 inline constexpr int16_t kBeast = 2;
 }  // namespace target
+
+// Report.TroopType: whose report a line belongs to.
+namespace troop {
+inline constexpr int16_t kUnit = 0;
+inline constexpr int16_t kCharacter = 1;
+}  // namespace troop
+
+// Who follows whom when a follower takes a leader's route (the kind given to SychroniseMovement).
+namespace follow {
+inline constexpr int16_t kUnitFollowsUnit = 0;
+inline constexpr int16_t kUnitFollowsCharacter = 1;
+inline constexpr int16_t kCharacterFollowsUnit = 2;
+inline constexpr int16_t kCharacterFollowsCharacter = 3;
+}  // namespace follow
+
+// The kingdom key of land (Location.KingdomKey, Zone.KingdomKey) that no kingdom rules.
+namespace landowner {
+inline constexpr int32_t kNoRuler = -1;  // land without a ruler, open to anyone who invades it
+inline constexpr int32_t kNone = 0;      // no owner recorded: never seized
+}  // namespace landowner
+
+// Kingdom.ThroneX and ThroneY of a kingdom without a capital.
+inline constexpr int16_t kNoThrone = -1;
+
+// Zone.UnitKey and Zone.MilitiaKey below 0 count the productions until the zone may raise another unit;
+// a destroyed garrison or militia starts the count here.
+inline constexpr int32_t kGarrisonDestroyed = -5;
+
+// Location.Building: bit 1 is a town.
+namespace building {
+inline constexpr int64_t kTown = 1;
+}  // namespace building
+
+// Character.Spell: the spells a character has prepared for battle this turn, one bit each.
+namespace spellbit {
+inline constexpr int64_t kBattleMagic = 1;
+}  // namespace spellbit
+
+// A race's movement adjustment for a troop type (Race.MoveInfantry, MoveCavalry, MoveNavy, MoveAir) that
+// says the race cannot field that type at all.
+inline constexpr int64_t kNotFielded = -99;
+
+// The highest level of a development area.
+inline constexpr int16_t kMaxDevelopmentLevel = 10;
 
 std::string TerrainName(int16_t terrain);
 int16_t TerrainClass(int16_t terrain);

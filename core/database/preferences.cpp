@@ -35,19 +35,19 @@ std::string PreferenceValue::AsText() const {
 
 int16_t PreferenceType(int16_t number) {
     switch (number) {
-        case 0:
-        case 3:
-        case 6:
+        case pref::kToolbarVisible:
+        case pref::kNavigatorVisible:
+        case pref::kZoomVisible:
             return preftype::kBoolean;
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
+        case pref::kToolbarTop:
+        case pref::kToolbarLeft:
+        case pref::kNavigatorTop:
+        case pref::kNavigatorLeft:
+        case pref::kZoomTop:
+        case pref::kZoomLeft:
+        case pref::kPlotLength:
+        case pref::kTrailLength:
+        case pref::kOldestSightings:
             return preftype::kInteger;
         default:
             return preftype::kText;
@@ -56,69 +56,69 @@ int16_t PreferenceType(int16_t number) {
 
 PreferenceValue PreferenceDefault(int16_t number) {
     switch (number) {
-        case 0:
+        case pref::kToolbarVisible:
             return true;
-        case 1:
+        case pref::kToolbarTop:
             return 0;
-        case 2:
+        case pref::kToolbarLeft:
             return 7200;
-        case 3:
+        case pref::kNavigatorVisible:
             return true;
-        case 4:
+        case pref::kNavigatorTop:
             return 720;
-        case 5:
+        case pref::kNavigatorLeft:
             return 2760;
-        case 6:
+        case pref::kZoomVisible:
             return true;
-        case 7:
+        case pref::kZoomTop:
             return 0;
-        case 8:
+        case pref::kZoomLeft:
             return 4560;
-        case 9:
+        case pref::kPlotLength:
             return 100;
-        case 10:
+        case pref::kTrailLength:
             return 20;
-        case 11:
+        case pref::kOldestSightings:
             return 2;
-        case 12:
+        case pref::kShowOtherTerritory:
             return true;
-        case 13:
+        case pref::kShowOldOrders:
             return false;
-        case 14:
+        case pref::kLargeRouteMarkers:
             return false;
-        case 15:
+        case pref::kScrollToSelected:
             return true;
-        case 16:
+        case pref::kHashedOwnTerritory:
             return false;
-        case 17:
+        case pref::kReportFontSize:
             return 9;
-        case 18:
+        case pref::kAutoSaveOnExit:
             return false;
-        case 19:
+        case pref::kCasualtyRate:
             return 100;
-        case 20:
+        case pref::kMaximumWounds:
             return 3;
-        case 21:
+        case pref::kRecruitAttempts:
             return 2;
-        case 22:
+        case pref::kStormChance:
             return 50;
-        case 23:
+        case pref::kBeastChance:
             return 25;
-        case 24:
+        case pref::kPlagueChance:
             return 20;
-        case 25:
+        case pref::kAlignInfluence:
             return false;
-        case 26:
+        case pref::kMapTips:
             return true;
-        case 27:
+        case pref::kSaveMapGraphics:
             return false;
-        case 28:
+        case pref::kBoundaryLines:
             return true;
-        case 29:
+        case pref::kSmallTerritoryMarkers:
             return false;
-        case 30:
+        case pref::kTroopGraphics:
             return false;
-        case 31:
+        case pref::kPoliticalMap:
             return false;
         default:
             return "";

@@ -15,8 +15,28 @@ inline constexpr int16_t kInteger = 3;
 inline constexpr int16_t kText = 8;
 }  // namespace preftype
 
-// Preference numbers the engine reads.
+// Preference numbers. Panel positions are in twips (1/1440 inch). Numbers 19 to 25 are the game options:
+// the administrator stores them under User -1 and the turn engine reads them.
 namespace pref {
+inline constexpr int16_t kToolbarVisible = 0;
+inline constexpr int16_t kToolbarTop = 1;
+inline constexpr int16_t kToolbarLeft = 2;
+inline constexpr int16_t kNavigatorVisible = 3;
+inline constexpr int16_t kNavigatorTop = 4;
+inline constexpr int16_t kNavigatorLeft = 5;
+inline constexpr int16_t kZoomVisible = 6;
+inline constexpr int16_t kZoomTop = 7;
+inline constexpr int16_t kZoomLeft = 8;
+inline constexpr int16_t kPlotLength = 9;
+inline constexpr int16_t kTrailLength = 10;
+inline constexpr int16_t kOldestSightings = 11;  // in turns
+inline constexpr int16_t kShowOtherTerritory = 12;
+inline constexpr int16_t kShowOldOrders = 13;
+inline constexpr int16_t kLargeRouteMarkers = 14;
+inline constexpr int16_t kScrollToSelected = 15;
+inline constexpr int16_t kHashedOwnTerritory = 16;
+inline constexpr int16_t kReportFontSize = 17;
+inline constexpr int16_t kAutoSaveOnExit = 18;
 inline constexpr int16_t kCasualtyRate = 19;
 inline constexpr int16_t kMaximumWounds = 20;
 inline constexpr int16_t kRecruitAttempts = 21;
@@ -24,6 +44,12 @@ inline constexpr int16_t kStormChance = 22;
 inline constexpr int16_t kBeastChance = 23;
 inline constexpr int16_t kPlagueChance = 24;
 inline constexpr int16_t kAlignInfluence = 25;
+inline constexpr int16_t kMapTips = 26;
+inline constexpr int16_t kSaveMapGraphics = 27;
+inline constexpr int16_t kBoundaryLines = 28;
+inline constexpr int16_t kSmallTerritoryMarkers = 29;
+inline constexpr int16_t kTroopGraphics = 30;
+inline constexpr int16_t kPoliticalMap = 31;
 }  // namespace pref
 
 // A preference value: a flag, a number or a text, as GetPreference returns it.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/common/errors.h"
+#include "core/database/code_tables.h"
 #include "core/database/db.h"
 #include "core/database/session.h"
 #include "core/rules/map.h"
@@ -106,11 +107,5 @@ bool EndOfDay(const Engine& e);
 void WriteReport(Engine& e, int16_t troopType, int32_t troopKey, std::string_view report);
 // Adds a line to the system's news of the current turn for one kingdom, or for every kingdom (key 0).
 void WriteSystemReport(Engine& e, int32_t kingdomKey, std::string_view message);
-
-// Report.TroopType values.
-namespace troop {
-inline constexpr int16_t kUnit = 0;
-inline constexpr int16_t kCharacter = 1;
-}  // namespace troop
 
 }  // namespace skar

@@ -28,9 +28,6 @@ namespace {
 
 constexpr const char* kMovementPhase = "MovementPhase";
 
-// A race's movement adjustment that says it cannot field the troop type at all.
-constexpr int64_t kNotFielded = -99;
-
 // The two kinds of troop that walk routes, with the tables that hold them and their waypoints.
 struct TroopKind {
     std::string table;       // the troop's table

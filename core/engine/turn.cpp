@@ -158,7 +158,8 @@ bool ProcessTurn(Session& session) {
     Engine e(session);
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
-    e.Trap("ProcessTurn", [&] { e.MaxWounds = static_cast<int16_t>(GetPreference(session, 20).AsInt()); });
+    e.Trap("ProcessTurn",
+           [&] { e.MaxWounds = static_cast<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
     e.TerrainAltered = false;
     e.SlowTime = false;
 
