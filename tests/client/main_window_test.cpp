@@ -82,8 +82,9 @@ TEST_F(MainWindowTest, ClosingSavesTheTurnOnlyWithAutoSaveOnExit) {
         }
         EXPECT_FALSE(client.session().db().IsOpen());
         client.OpenGame("Testgame");
-        EXPECT_EQ(client.session().db().Scalar("SELECT TurnCompleted FROM Player WHERE PlayerKey = 2").AsInt(),
-                  autoSave ? 11 : 0);
+        EXPECT_EQ(
+            client.session().db().Scalar("SELECT TurnCompleted FROM Player WHERE PlayerKey = 2").AsInt(),
+            autoSave ? 11 : 0);
     }
     // Saved on exit, the turn is saved silently.
     EXPECT_TRUE(ui.messages.empty());
