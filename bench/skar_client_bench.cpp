@@ -199,6 +199,23 @@ int main(int argc, char** argv) {
                                                "TurnNumber > ?",
                                                session.CurrentKingdomKey(), skar::GameTurn(session) - 2)
                                        .AsInt()));
+        // The part of a logon that is the password check (a slow hash on purpose).
+        std::string stored =
+            session.db().Scalar("SELECT Password FROM Player WHERE PlayerKey = ?", kPlayer).AsText();
+        std::printf("password_check_seconds: %.4f\n",
+                    Average(repeat, [&] { skar::client::PlayerPasswordMatches(stored, kPassword); }));
+        // The game master sees every unit and character of the game.
+        session.SetCurrentPlayerKey(-1);
+        session.SetCurrentKingdomKey(-1);
+        session.SetAdministrator(true);
+        map.SetViewpoint(skar::map::Viewpoint::FromSession(session));
+        std::printf("redraw_overlays_administrator_seconds: %.4f\n",
+                    Average(repeat, [&] { map.RedrawOverlays(everything); }));
+        std::printf("troops_shown_administrator: %lld\n",
+                    static_cast<long long>(
+                        session.db()
+                            .Scalar("SELECT (SELECT COUNT(*) FROM Unit) + (SELECT COUNT(*) FROM Character)")
+                            .AsInt()));
         client.CloseGame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skar-client-bench: %s\n", e.what());

@@ -4,8 +4,10 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "client/map/geometry.h"
@@ -42,9 +44,11 @@ void OutlinedBox(QImage& picture, int x1, int y1, int x2, int y2) {
 }
 
 void FillBox(QImage& picture, int x1, int y1, int x2, int y2, QRgb colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (picture.rect().contains(x, y)) picture.setPixel(x, y, colour);
+    QRect box = QRect(QPoint(x1, y1), QPoint(x2, y2)).intersected(picture.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::fill(line + box.left(), line + box.right() + 1, colour);
+    }
 }
 
 // A dot drawn with a pen 3 pixels wide.
@@ -318,7 +322,13 @@ void MapPainter::DrawNavigatorPass(bool political) {
 }
 
 void MapPainter::ClearOverlays() {
-    surface_ = base_.copy();
+    // The surface keeps its memory from one redraw to the next; only the base picture's pixels are copied.
+    if (surface_.size() == base_.size() && surface_.format() == base_.format() && !base_.isNull() &&
+        surface_.bytesPerLine() == base_.bytesPerLine()) {
+        std::memcpy(surface_.bits(), base_.constBits(), static_cast<size_t>(base_.sizeInBytes()));
+    } else {
+        surface_ = base_.copy();
+    }
 }
 
 void MapPainter::RedrawOverlays(const OverlayChoices& choices) {
