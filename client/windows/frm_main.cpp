@@ -298,6 +298,7 @@ void frmMain::ChooseZoneView(map::ZoneView view) {
 void frmMain::RefreshMap() {
     Session& session = client_.session();
     painter_.SetOptions(map::MapOptions::FromPreferences(session));
+    picMap()->HideSelectionFrame();
     painter_.DrawBaseMap();
     painter_.DrawNavigator();
     try {

@@ -1,6 +1,7 @@
 #include "client/windows/frm_splash.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,7 +29,7 @@ QPixmap frmSplash::SplashPicture() {
         p.drawEllipse(QPointF(x, y), 1.2, 1.2);
     p.setBrush(QColor(250, 240, 200));
     p.drawEllipse(QPointF(410, 70), 16, 16);
-    p.setBrush(QColor(70, 50, 80));
+    p.setBrush(sky);  // the sky itself bites the crescent out of the moon
     p.drawEllipse(QPointF(418, 64), 14, 14);
 
     // Far mountains, then the near crag.
@@ -87,9 +88,14 @@ QPixmap frmSplash::SplashPicture() {
         p.drawRect(x, y, 4, 7);
 
     // The name, in the right half.
-    QFont title(QStringLiteral("DejaVu Serif"), 34, QFont::Bold);
-    p.setFont(title);
     QRect nameBox(kWidth / 2 - 10, 96, kWidth / 2 - 25, 60);
+    QFont title(QStringLiteral("DejaVu Serif"));
+    title.setBold(true);
+    title.setPixelSize(48);
+    while (title.pixelSize() > 12 &&
+           QFontMetrics(title).horizontalAdvance(QStringLiteral("Skarnhold")) > nameBox.width() - 4)
+        title.setPixelSize(title.pixelSize() - 2);
+    p.setFont(title);
     p.setPen(QColor(40, 20, 10));
     p.drawText(nameBox.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Skarnhold"));
     p.setPen(QColor(246, 214, 120));
