@@ -119,8 +119,10 @@ TurnSummary TurnCycle::PlayTurn() {
 
     WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
         Db& db = master.db();
-        for (const auto& row :
-             db.Query("SELECT PlayerKey FROM Player WHERE OnLine = TRUE ORDER BY PlayerKey")) {
+        const char* robotsOnline =
+            onlineHuman_ ? "SELECT PlayerKey FROM Player WHERE FALSE"
+                         : "SELECT PlayerKey FROM Player WHERE OnLine = TRUE ORDER BY PlayerKey";
+        for (const auto& row : db.Query(robotsOnline)) {
             int32_t player = row.Int32("PlayerKey");
             SetCurrentPlayer(master, player);
             int16_t turn = GameTurn(master);
