@@ -672,7 +672,18 @@ void ShowImportMessages(Session& session, const OrdersFileImport& import) {
 }
 
 bool ImportOrdersFile(Session& session, int32_t playerKey) {
-    OrdersFileImport import = ImportPlayerOrders(session, playerKey);
+    OrdersFileImport import;
+    try {
+        import = ImportPlayerOrders(session, playerKey);
+    } catch (const Fault& f) {
+        // The database itself failed: the import was rolled back and the file stays where it is.
+        session.ui().Message("The orders file of player " + std::to_string(playerKey) +
+                                 " could not be imported and nothing was "
+                                 "changed.\r\n\r\n" +
+                                 DescribeDatabaseFailure(session.db(), f),
+                             Icon::Critical);
+        return false;
+    }
     if (import.Applied()) {
         for (const auto& problem : MoveImportedOrders(session))
             import.read.Failed(75, "Path/File access error: " + problem);

@@ -480,6 +480,25 @@ TEST(OrdersFileTest, DamagedFilesAreReadAsFarAsTheyGo) {
     EXPECT_FALSE(fs::exists("T007001U.OUT"));
 }
 
+// A failure of the database itself (here: a game that can only be read) imports nothing and keeps the file.
+TEST(OrdersFileTest, AGameThatCannotBeWrittenImportsNothing) {
+    test::TempGame g;
+    AddTwoKingdoms(g);
+    test::ScopedCurrentPath inside(g.Folder());
+    WriteFile(g.Folder() / "T007001U.OUT",
+              Join({Record(orders_record::kInfluence, {{"ZoneKey", 3}, {"Influence", 10}}), {11}}));
+    g.db().Close();
+    g.db().OpenReadOnly("skar.dat");
+    EXPECT_FALSE(ImportOrdersFile(g.session(), 1));
+    ASSERT_EQ(g.ui().messages.size(), 1u);
+    EXPECT_EQ(g.ui().messages[0].text.rfind(
+                  "The orders file of player 1 could not be imported and nothing was changed.", 0),
+              0u)
+        << g.ui().messages[0].text;
+    EXPECT_TRUE(fs::exists("T007001U.OUT"));
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 0);
+}
+
 TEST(OrdersFileTest, MissingOrOversizedFile) {
     test::TempGame g;
     AddTwoKingdoms(g);
