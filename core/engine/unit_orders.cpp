@@ -20,6 +20,7 @@
 #include "core/engine/movement.h"
 #include "core/engine/sieges.h"
 #include "core/rules/lookups.h"
+#include "core/rules/zones.h"
 
 namespace skar {
 
@@ -394,17 +395,9 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
               zoneKey);
 
     if (formerOwner >= 1) {
-        std::string zoneName = zone->Text("Name");
-        bool blank = zoneName.find_first_not_of(' ') == std::string::npos;
-        if ((*zone)["Name"].IsNull() || blank) {
-            auto first = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid", zoneKey);
-            zoneName = first
-                           ? "area " + std::to_string(first->Int("X")) + "," + std::to_string(first->Int("Y"))
-                           : "an area ";
-        }
-        WriteSystemReport(
-            e, formerOwner,
-            "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " + zoneName);
+        WriteSystemReport(e, formerOwner,
+                          "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " +
+                              ZoneNameForNews(e.db, zoneKey, (*zone)["Name"]));
     }
 }
 

@@ -414,8 +414,9 @@ TEST_F(UnitOrdersTest, AZoneMayPassToAThirdKingdomAndIsNamedByItsFirstHexWithout
     ActionPhase(en);
 
     EXPECT_EQ(g.db().Scalar("SELECT KingdomKey FROM Zone").AsInt(), 2);
-    EXPECT_EQ(g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
-              "Troops of  Gondor have seized control of area 2,0");
+    EXPECT_EQ(
+        g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
+        "Troops of  Gondor have seized control of area 1,1");  // first in record order, column by column
 }
 
 TEST_F(UnitOrdersTest, ASeizedCapitalFallsToTheInvader) {
