@@ -132,6 +132,16 @@ bool Engine::MapMirrorsLocation() {
     return mirrors;
 }
 
+bool Engine::KnownRace(int32_t raceKey) {
+    if (m_oRace.Knows(raceKey)) return true;
+    if (unknownRaces_.insert(raceKey).second) log.LogError(fault::kSubscript, "m_oRace.HomeTerrain");
+    return false;
+}
+
+bool Engine::HomeTerrain(int16_t terrain, int32_t raceKey) {
+    return KnownRace(raceKey) && m_oRace.HomeTerrain(terrain, raceKey);
+}
+
 void Engine::SetHexKingdom(int64_t x, int64_t y, int64_t kingdom) {
     if (!m_oMap.OnMap(static_cast<int>(x), static_cast<int>(y)) || x != static_cast<int>(x) ||
         y != static_cast<int>(y))

@@ -17,7 +17,7 @@ void CRace::Load(Db& db) {
 }
 
 bool CRace::HomeTerrain(int16_t terrain, int32_t raceKey) const {
-    if (raceKey < 0 || static_cast<size_t>(raceKey) >= homeTerrain_.size()) ThrowFault(fault::kSubscript);
+    if (!Knows(raceKey)) ThrowFault(fault::kSubscript);
     return homeTerrain_[static_cast<size_t>(raceKey)] == TerrainClass(terrain);
 }
 

@@ -2,6 +2,7 @@
 // who can engage whom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,10 @@ class CRace {
     void Load(Db& db);
     // The race's home class equals the terrain's class. A key beyond the table is a RuntimeFault 9.
     bool HomeTerrain(int16_t terrain, int32_t raceKey) const;
+    // Whether the key lies within the table (keys without a race row do, up to the largest RaceKey).
+    bool Knows(int32_t raceKey) const {
+        return raceKey >= 0 && static_cast<size_t>(raceKey) < homeTerrain_.size();
+    }
 
   private:
     std::vector<int16_t> homeTerrain_;
