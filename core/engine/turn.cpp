@@ -60,13 +60,13 @@ void RunStepLoop(Engine& e) {
 
 // Everything between the prompt and the new turn number; runs inside the turn's transaction.
 void RunTurn(Engine& e) {
-    RunPhase(e, [&] {
-        e.db.Exec("UPDATE Location SET Changed = FALSE WHERE Changed = TRUE");
-        e.db.Exec("UPDATE Player SET Refresh = FALSE WHERE Refresh = TRUE");
-        e.db.Exec("UPDATE Character SET Fly = FALSE WHERE Fly =TRUE");
-        e.db.Exec("UPDATE Unit SET Fly = FALSE WHERE Fly = TRUE");
-        e.db.Exec("UPDATE Character SET Spell = 0");
-    });
+    // Each reset on its own: one that fails does not keep the others from their work.
+    for (const char* reset :
+         {"UPDATE Location SET Changed = FALSE WHERE Changed = TRUE",
+          "UPDATE Player SET Refresh = FALSE WHERE Refresh = TRUE",
+          "UPDATE Character SET Fly = FALSE WHERE Fly =TRUE", "UPDATE Unit SET Fly = FALSE WHERE Fly = TRUE",
+          "UPDATE Character SET Spell = 0"})
+        RunPhase(e, [&] { e.db.Exec(reset); });
 
     RunPhase(e, [&] { BurryTheDead(e); });
     RunPhase(e, [&] { CheckForCheating(e); });
@@ -166,6 +166,8 @@ std::optional<HexFields> LocationAt(Engine& e, int64_t x, int64_t y) {
 
 bool ProcessTurn(Session& session) {
     Engine e(session);
+    // The log is cleared first, so that it keeps what goes wrong while the map, races and reactions load.
+    e.log.ClearErrorLog();
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
     e.Trap("ProcessTurn",
@@ -197,7 +199,6 @@ bool ProcessTurn(Session& session) {
     }
 
     e.ui.SetBusy(true);
-    e.log.ClearErrorLog();
 
     // The whole turn is one transaction: a turn that dies half way leaves the game as it was before it.
     bool committed = false;
