@@ -276,11 +276,15 @@ bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
     return true;
 }
 
+// A free unit has nothing to detach from: the order is done at once, as it is once the turn's opening has
+// set the unit free, so that it neither stays in its slot for ever nor undoes a later Attach when the next
+// turn opens.
 bool Detach(Engine& e, UnitRow& u) {
-    if (u.attachedTo == 0) return false;
-    e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE UnitKey = ?", u.key);
-    u.attachedTo = 0;
-    if (u.moveMode == movemode::kAttached) SetMoveMode(e, u, movemode::kFull);
+    if (u.attachedTo >= 1) {
+        e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE UnitKey = ?", u.key);
+        u.attachedTo = 0;
+        if (u.moveMode == movemode::kAttached) SetMoveMode(e, u, movemode::kFull);
+    }
     Report(e, u.key, "Detached, ready to proceed.");
     return true;
 }
