@@ -454,7 +454,9 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
                 completed = Detach(e, u);
                 break;
             case unitorder::kTrackUnit:
-                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, 0, 0,
+                // The new step carries the order on, so that the unit keeps following on arrival, as a
+                // unit tracking a character does.
+                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, unitorder::kTrackUnit, condition,
                             UnitNameOrEmpty(e, condition));
                 break;
             case unitorder::kTrackCharacter: {

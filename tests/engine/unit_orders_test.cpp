@@ -490,7 +490,8 @@ TEST_F(TrackingTest, AFoundTrailRewritesTheRoute) {
     Engine& en = Start();
     ActionPhase(en);
 
-    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"2,1 t5 o0/0"});
+    // The new step carries the order on: on arrival the unit keeps following.
+    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"2,1 t5 o8/2"});
     EXPECT_EQ(g.db().Scalar("SELECT MAX(UnitOrderKey) FROM UnitOrder").AsInt(), 201);
     EXPECT_EQ(ReportOf(1), "Following Orcs...");
     EXPECT_EQ(UnitInt(1, "Order1"), unitorder::kTrackUnit) << "tracking never completes";
@@ -552,7 +553,7 @@ TEST_F(TrackingTest, ATrailThatCrossesItselfIsFollowedFromTheLaterVisit) {
     g.random().Push(0.0);
     Engine& en = Start();
     ActionPhase(en);
-    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"1,2 t0 o0/0"});
+    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"1,2 t0 o8/2"});
 }
 
 TEST_F(TrackingTest, TrackingACharacterCarriesTheOrderAlongAndRangersLeaveNoTrail) {
