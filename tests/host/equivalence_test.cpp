@@ -1,7 +1,13 @@
 // The equivalence guard: a fixed-seed game of medium size played for a few turns must end in exactly the
-// recorded state. Work that makes turns faster keeps this digest; only a change to a rule of the game
-// may change it, and the commit that records a new digest names the rule.
+// recorded state, table by table. Work that makes turns faster keeps these digests; only a change to a rule
+// of the game may change them, and the commit that records new digests names the rule. A failure lists the
+// tables that changed.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/database/session.h"
 #include "core/engine/engine.h"
@@ -15,9 +21,22 @@
 namespace skar {
 namespace {
 
-constexpr const char* kRecordedDigest = "f55f73ed475dc6a4";
+// The recorded state, table by table.
+const std::vector<std::pair<std::string, std::string>> kRecorded = {
+    {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
+    {"Kingdom", "098f817488750884"},        {"KingdomEncounter", "7ff953232fd2dc5e"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "507756d9397c9b11"},
+    {"LocationName", "0a9358788722d95f"},   {"Zone", "4e9cfc29b428ca81"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "d62bddea3595a7cf"},
+    {"UnitOrder", "ee9e986d4e0911bf"},      {"Character", "c8579adaca903904"},
+    {"CharacterOrder", "74e0efd94570333b"}, {"Sighting", "2a9f135c5424d83c"},
+    {"Beast", "e02ee3213292a9da"},          {"Report", "7a6e749004c925b6"},
+    {"Message", "1a5bcd7d49384e60"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "8307a24191d40556"},
+};
 
-std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& errors) {
+std::vector<std::pair<std::string, std::string>> PlayGuardGame(const std::filesystem::path& home, int turns,
+                                                               int& errors) {
     test::RecordingUi ui;
     WorldOptions options;
     options.name = "Guard";
@@ -48,17 +67,26 @@ std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& err
         EXPECT_TRUE(ProcessTurn(session));
         errors += session.errors().ErrorCount();
     }
-    std::string digest = test::DatabaseDigest(session.db(), {"Password"});
+    auto digests = test::TableDigests(session.db(), {"Password"});
     CloseDatabase(session);
-    return digest;
+    return digests;
 }
 
 TEST(EquivalenceGuardTest, AFixedGamePlaysToTheRecordedState) {
     test::TempFolder home;
     int errors = 0;
-    std::string digest = PlayGuardGame(home.Path(), 4, errors);
+    auto digests = PlayGuardGame(home.Path(), 4, errors);
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(digest, kRecordedDigest);
+    // On a failure, the tables whose digest changed, with their new digests (to record after a change of
+    // a rule, in a commit that names the rule).
+    std::string changed;
+    for (const auto& [table, digest] : digests) {
+        auto recorded = std::find_if(kRecorded.begin(), kRecorded.end(),
+                                     [&](const auto& entry) { return entry.first == table; });
+        if (recorded == kRecorded.end() || recorded->second != digest)
+            changed += "    {\"" + table + "\", \"" + digest + "\"},\n";
+    }
+    EXPECT_EQ(changed, "") << "These tables no longer match the recorded state:\n" << changed;
 }
 
 }  // namespace
