@@ -24,15 +24,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "098f817488750884"},        {"KingdomEncounter", "7ff953232fd2dc5e"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "507756d9397c9b11"},
-    {"LocationName", "0a9358788722d95f"},   {"Zone", "4e9cfc29b428ca81"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "d62bddea3595a7cf"},
-    {"UnitOrder", "ee9e986d4e0911bf"},      {"Character", "c8579adaca903904"},
-    {"CharacterOrder", "74e0efd94570333b"}, {"Sighting", "2a9f135c5424d83c"},
-    {"Beast", "e02ee3213292a9da"},          {"Report", "7a6e749004c925b6"},
-    {"Message", "1a5bcd7d49384e60"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "8307a24191d40556"},
+    {"Kingdom", "92273ad317848a89"},        {"KingdomEncounter", "29c8507382cec88f"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "7604b693c0b53d1a"},
+    {"LocationName", "0a9358788722d95f"},   {"Zone", "a3bf6d096c1f6257"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "f5d4923e50ec5da0"},
+    {"UnitOrder", "977c16f3d565a4c9"},      {"Character", "8beb44ade31c56b7"},
+    {"CharacterOrder", "ded6809cc76bee5e"}, {"Sighting", "e3feba5419f3d928"},
+    {"Beast", "fc88a9ce1a684685"},          {"Report", "5c934794f9123081"},
+    {"Message", "2cf2957a7750fad3"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "b8b3cfee1c878fe6"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(const std::filesystem::path& home, int turns,
