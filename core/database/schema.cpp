@@ -246,6 +246,26 @@ CREATE TABLE LastKey (
 ) STRICT;
 )sql";
 
+// The game master's bookkeeping of the turn files, beside the game's own tables: which orders files were
+// imported (a digest of each file's bytes, so that a file is never applied twice, and whether it has been
+// moved to its read name yet), and which players' results files of a processed turn are still to be written.
+constexpr const char* kTurnFileTables = R"sql(
+CREATE TABLE IF NOT EXISTS ImportedOrders (
+    PlayerKey INTEGER NOT NULL DEFAULT 0,
+    TurnNumber INTEGER NOT NULL DEFAULT 0,
+    FileName TEXT NOT NULL DEFAULT '',
+    Digest TEXT NOT NULL DEFAULT '',
+    Moved INTEGER NOT NULL DEFAULT FALSE
+) STRICT;
+
+CREATE TABLE IF NOT EXISTS PendingResults (
+    PlayerKey INTEGER NOT NULL DEFAULT 0,
+    TurnNumber INTEGER NOT NULL DEFAULT 0
+) STRICT;
+
+CREATE INDEX IF NOT EXISTS ixImportedOrdersDigest ON ImportedOrders (PlayerKey, Digest);
+)sql";
+
 // Indexes for every lookup the engine makes per troop, per hex or per step.
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS ixKingdomEncounter ON KingdomEncounter (KingdomKey, EncounteredKey);
@@ -295,8 +315,13 @@ void ExecIgnoringErrors(Db& db, const std::string& sql) {
 void CreateSchema(Db& db) {
     Db::Savepoint transaction(db);
     db.ExecScript(kSchema);
+    db.ExecScript(kTurnFileTables);
     db.ExecScript(kIndexes);
     transaction.Commit();
+}
+
+void CreateTurnFileTables(Db& db) {
+    db.ExecScript(kTurnFileTables);
 }
 
 void CreateIndexes(Db& db) {
@@ -328,6 +353,11 @@ void UpgradeSchema(Db& db) {
     for (const char* column : kDevelopmentColumns) {
         ExecIgnoringErrors(db,
                            std::string("UPDATE Kingdom SET ") + column + " = 0 WHERE " + column + " IS NULL");
+    }
+    try {
+        CreateTurnFileTables(db);
+    } catch (...) {
+        // A game that cannot be written now gets them when it next can (the host makes sure of them).
     }
     CreateIndexes(db);
 }
