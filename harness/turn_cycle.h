@@ -40,12 +40,16 @@ class TurnCycle {
     void Prepare();
     // Plays one turn: robots' orders, import, adjudication, export, results loaded.
     TurnSummary PlayTurn();
+    // When set, the players who play on-line in the master database are people: the robots leave their
+    // kingdoms alone and the turn takes whatever orders they saved.
+    void SetOnlinePlayersAreHuman(bool human) { onlineHuman_ = human; }
 
   private:
     std::filesystem::path programs_;
     std::string game_;
     uint64_t seed_;
     Ui& ui_;
+    bool onlineHuman_ = false;
 };
 
 // One line for a summary: "Turn 3: 2 battles, 5 units raised, ...".
