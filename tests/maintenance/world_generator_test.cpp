@@ -443,6 +443,30 @@ TEST(WorldGeneratorToolTest, RefusesAnExistingFolderNamesThatAreNotPlainAndMapsT
     EXPECT_FALSE(std::filesystem::exists(home / "Small"));
 }
 
+TEST(WorldGeneratorToolTest, DrawsThePictureOfTheWorldItMade) {
+    TempFolder home;
+    ToolRun run = RunTool(home, "--width 30 --height 24 --kingdoms 3 --seed 8 --map " +
+                                    (home / "world.png").string() + " Pictured");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // A PNG file as large as the map's surface: 22 pixels a column and 19 a row, and a tile and a half more.
+    std::FILE* file = std::fopen((home / "world.png").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char header[24] = {};
+    EXPECT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
+    std::fclose(file);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    auto word = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    EXPECT_EQ(word(16), 22 * 29 + 33);
+    EXPECT_EQ(word(20), 19 * 23 + 29);
+
+    EXPECT_EQ(RunTool(home, "--width 30 --height 24 --kingdoms 3 --map " +
+                                (home / "no" / "such" / "x.png").string() + " Unpictured")
+                  .status,
+              1);
+}
+
 TEST(WorldGeneratorToolTest, PrintsWhatItMadeWithASeedThatMakesItAgain) {
     TempFolder home;
     ToolRun first = RunTool(home, "--width 30 --height 24 --kingdoms 3 --online 1 --shape archipelago One");

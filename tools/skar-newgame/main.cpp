@@ -1,7 +1,9 @@
 // skar-newgame: makes a complete new game beside the programs and tells what it made.
 //
 //   skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S] [--password P]
-//                [--online K] NAME
+//                [--online K] [--map FILE.png] NAME
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,21 +12,25 @@
 #include "core/maintenance/world_generator.h"
 #include "core/platform/folders.h"
 #include "host/console_ui.h"
+#include "tools/skar-newgame/world_picture.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S]\n"
-                 "                    [--password P] [--online K] NAME\n"
-                 "  makes the game folder NAME under the programs' folder (SKAR_HOME when set)\n"
-                 "  --width W       20 to 120 columns (40)\n"
-                 "  --height H      20 to 130 rows (40)\n"
-                 "  --kingdoms N    1 to 16, as many as the map holds (4)\n"
-                 "  --shape SHAPE   continents, archipelago or pangaea (continents)\n"
-                 "  --seed S        the world's seed; a random one when not given\n"
-                 "  --password P    the game master's password (none)\n"
-                 "  --online K      the last K players play on the master database (0: all by files)\n");
+    std::fprintf(
+        stderr,
+        "usage: skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S]\n"
+        "                    [--password P] [--online K] [--map FILE.png] NAME\n"
+        "  makes the game folder NAME under the programs' folder (SKAR_HOME when set)\n"
+        "  --width W       20 to 120 columns (40)\n"
+        "  --height H      20 to 130 rows (40)\n"
+        "  --kingdoms N    1 to 16, as many as the map holds (4)\n"
+        "  --shape SHAPE   continents, archipelago or pangaea (continents)\n"
+        "  --seed S        the world's seed; a random one when not given\n"
+        "  --password P    the game master's password (none)\n"
+        "  --online K      the last K players play on the master database (0: all by files)\n"
+        "  --map FILE.png  draws the world into a picture: terrain, rivers, roads, cities, zones and\n"
+        "                  the kingdoms' borders\n");
     return 2;
 }
 
@@ -67,6 +73,7 @@ void PrintSummary(const skar::WorldSummary& s) {
 int main(int argc, char** argv) {
     skar::WorldOptions options;
     std::string name;
+    std::string picture;
     bool seeded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -94,6 +101,9 @@ int main(int argc, char** argv) {
             auto shape = i + 1 < argc ? skar::WorldShapeFromName(argv[++i]) : std::nullopt;
             if (!shape) return Usage();
             options.shape = *shape;
+        } else if (arg == "--map") {
+            if (i + 1 >= argc) return Usage();
+            picture = argv[++i];
         } else if (arg == "--password") {
             if (i + 1 >= argc) return Usage();
             options.password = argv[++i];
@@ -138,5 +148,14 @@ int main(int argc, char** argv) {
     ui.EndStatusLine();
     std::printf("Created %s\n", folder.c_str());
     PrintSummary(summary);
+    if (!picture.empty()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // drawn without a window or a display
+        QGuiApplication application(argc, argv);
+        if (std::string problem = skar::SaveWorldPicture(folder, picture); !problem.empty()) {
+            std::fprintf(stderr, "skar-newgame: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("Map drawn in %s\n", picture.c_str());
+    }
     return 0;
 }
