@@ -45,7 +45,8 @@ void DrawKingdomBorders(QImage& picture, const CMap& map) {
                 int nx, ny;
                 Neighbour(x, y, side, nx, ny);
                 if (map.OnMap(nx, ny) && map.Kingdom(nx, ny) == kingdom) continue;
-                map::MapPainter::DrawHexEdge(picture, x, y, kEdgeOfSide[side - 1], map::KingdomColour(kingdom), 3);
+                map::MapPainter::DrawHexEdge(picture, x, y, kEdgeOfSide[side - 1],
+                                             map::KingdomColour(kingdom), 3);
             }
         }
     }
@@ -73,7 +74,8 @@ std::string SaveWorldPicture(const fs::path& gameFolder, const fs::path& png) {
             DrawKingdomBorders(picture, painter.Map());
             std::vector<map::MapLabel> places;
             for (const map::MapLabel& label : painter.PlaceNameLabels())
-                if (!label.centred) places.push_back(label);  // the cities; zone names would crowd the picture
+                if (!label.centred)
+                    places.push_back(label);  // the cities; zone names would crowd the picture
             map::MapPainter::DrawLabels(picture, places);
             if (!picture.save(QString::fromStdString(target.string()), "PNG"))
                 problem = "the picture could not be written to " + target.string() + ".";
