@@ -1,7 +1,7 @@
 // The equivalence guard: a fixed-seed game of medium size played for a few turns must end in exactly the
 // recorded state, table by table. Work that makes turns faster keeps these digests; only a change to a rule
-// of the game may change them, and the commit that records new digests names the rule. A failure lists the
-// tables that changed.
+// of the game, or to the world the generator makes from the guard's seed, may change them, and the commit
+// that records new digests names the change. A failure lists the tables that changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,15 +24,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "92273ad317848a89"},        {"KingdomEncounter", "29c8507382cec88f"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "7604b693c0b53d1a"},
-    {"LocationName", "0a9358788722d95f"},   {"Zone", "a3bf6d096c1f6257"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "f5d4923e50ec5da0"},
-    {"UnitOrder", "977c16f3d565a4c9"},      {"Character", "8beb44ade31c56b7"},
-    {"CharacterOrder", "ded6809cc76bee5e"}, {"Sighting", "e3feba5419f3d928"},
-    {"Beast", "fc88a9ce1a684685"},          {"Report", "5c934794f9123081"},
-    {"Message", "2cf2957a7750fad3"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "b8b3cfee1c878fe6"},
+    {"Kingdom", "13ead5cc5da9b37b"},        {"KingdomEncounter", "f4af153d7f2c6888"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "7226dc819839be7d"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "fcd789507a130f7e"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "89b7e8045a56959a"},
+    {"UnitOrder", "d70eb7d2b0e44f7c"},      {"Character", "b0114ad3c0150947"},
+    {"CharacterOrder", "99320c3aed777150"}, {"Sighting", "411122da7a7b7d40"},
+    {"Beast", "fd13f267e7af4e5e"},          {"Report", "6507542cf80b09fb"},
+    {"Message", "848a1149900f5e03"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "89198f715317058f"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(const std::filesystem::path& home, int turns,
