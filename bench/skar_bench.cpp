@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "core/database/session.h"
-#include "core/platform/command_line.h"
 #include "core/engine/engine.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/random.h"
 #include "harness/crowd_world.h"
 #include "harness/robot.h"
@@ -268,9 +268,10 @@ int main(int argc, char** argv) {
     bool quick = false;
     int turns = 0;
     std::string keep;
-    skar::CommandLine cli("skar-bench",
-                          "Times the host's turns on the reference large game (120 x 130 hexes, 16 kingdoms) and\n"
-                          "on one with half its troops; prints one \"name: value\" line per figure.");
+    skar::CommandLine cli(
+        "skar-bench",
+        "Times the host's turns on the reference large game (120 x 130 hexes, 16 kingdoms) and "
+        "on one with half its troops; prints one \"name: value\" line per figure.");
     cli.Flag("--quick", "a small game (40 x 40 hexes, 4 kingdoms) for a quick look", quick);
     cli.Number("--turns", "N", "timed turns", 1, 1000, turns).Default("5, or 3 with --quick");
     cli.Text("--keep", "FOLDER", "keep the games in FOLDER, with copies of the last timed turn", keep, false)
@@ -285,8 +286,8 @@ int main(int argc, char** argv) {
     half.characters /= 2;
     half.beasts /= 2;
 
-    fs::path programs =
-        keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid())) : fs::path(keep);
+    fs::path programs = keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid()))
+                                     : fs::path(keep);
     fs::remove_all(programs / "Reference");
     fs::remove_all(programs / "Half");
     fs::create_directories(programs);

@@ -144,10 +144,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int repeat = 5;
     std::string keep;
-    skar::CommandLine cli("skar-client-bench",
-                          "Times the client's map on the reference large game, offscreen: logon to the first\n"
-                          "complete map (cold and cached), the base map, the navigator and the overlays; prints\n"
-                          "one \"name: value\" line per figure.");
+    skar::CommandLine cli(
+        "skar-client-bench",
+        "Times the client's map on the reference large game, offscreen: logon to the first "
+        "complete map (cold and cached), the base map, the navigator and the overlays; prints "
+        "one \"name: value\" line per figure.");
     cli.Number("--repeat", "N", "times each drawing is repeated (the median is printed)", 1, 1000, repeat);
     cli.Text("--keep", "FOLDER", "keep the game in FOLDER and reuse it on the next run", keep, false)
         .Default("a temporary folder, removed at the end");

@@ -8,9 +8,9 @@
 
 #include "client/app/client_session.h"
 #include "client/app/qt_ui.h"
+#include "client/map/program_icon.h"
 #include "client/windows/frm_main.h"
 #include "client/windows/frm_password.h"
-#include "client/map/program_icon.h"
 #include "client/windows/frm_splash.h"
 #include "core/database/schema.h"
 #include "core/platform/command_line.h"
@@ -19,11 +19,12 @@
 
 int main(int argc, char** argv) {
     // --help and --version are answered before the toolkit needs a display.
-    skar::CommandLine cli("skar",
-                          "The game's window for the players and the game master: log on to a game, see the map,\n"
-                          "give orders, save the turn and load its results.");
+    skar::CommandLine cli(
+        "skar",
+        "The game's window for the players and the game master: log on to a game, see the map, "
+        "give orders, save the turn and load its results.");
     cli.Notes(skar::GamesFolderNote() +
-              "\nThe last game and player are remembered in ~/.config/SKAR/SKAR.conf. Qt's own options\n"
+              "\n\nThe last game and player are remembered in ~/.config/SKAR/SKAR.conf. Qt's own options "
               "(-platform NAME, -style NAME, ...) are accepted as well.");
     if (auto status = cli.AnswerHelpOrVersion(argc, argv)) return *status;
 

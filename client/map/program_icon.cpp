@@ -72,8 +72,9 @@ QImage ProgramIcon(int size) {
     for (double x = 25; x < 39; x += 4)
         p.drawRect(QRectF(x, 13.5, 2.5, 2.5));
     for (QRectF top : {QRectF(10, 25, 8, 0), QRectF(46, 23, 8, 0)})
-        p.drawPolygon(QPolygonF({QPointF(top.left() - 1.2, top.top()), QPointF(top.center().x(), top.top() - 9),
-                                 QPointF(top.right() + 1.2, top.top())}));
+        p.drawPolygon(
+            QPolygonF({QPointF(top.left() - 1.2, top.top()), QPointF(top.center().x(), top.top() - 9),
+                       QPointF(top.right() + 1.2, top.top())}));
     p.setPen(QPen(stone, 1.2));
     p.drawLine(QPointF(32, 14), QPointF(32, 4));
     p.setPen(Qt::NoPen);

@@ -29,13 +29,48 @@ std::string Padded(std::string text) {
     return text + std::string(kHelpColumn - text.size(), ' ');
 }
 
-// A help text of several lines, each after the first indented to the column of the explanations.
-std::string Indented(const std::string& help) {
-    std::string text;
-    for (char c : help) {
-        text += c;
-        if (c == '\n') text += std::string(kHelpColumn, ' ');
+constexpr size_t kHelpWidth = 100;
+
+// Text wrapped at word boundaries to lines of at most kHelpWidth columns, the first starting at column
+// `first` and the others indented by `indent`; a line break in the text is kept.
+std::string Wrapped(const std::string& text, size_t first, size_t indent) {
+    std::string out;
+    size_t column = first;
+    bool atLineStart = true;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - start;
+        if (length > 0) {
+            if (!atLineStart && column + 1 + length > kHelpWidth) {
+                out += "\n" + std::string(indent, ' ');
+                column = indent;
+                atLineStart = true;
+            }
+            if (!atLineStart) {
+                out += ' ';
+                ++column;
+            }
+            out.append(text, start, length);
+            column += length;
+            atLineStart = false;
+        }
+        if (end < text.size() && text[end] == '\n') {
+            out += '\n';
+            if (end + 1 < text.size() && text[end + 1] != '\n') out += std::string(indent, ' ');
+            column = indent;
+            atLineStart = true;
+        }
+        start = end + 1;
     }
+    return out;
+}
+
+// "a, b or c".
+std::string ChoiceList(const std::vector<std::string>& choices) {
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
     return text;
 }
 
@@ -96,6 +131,14 @@ CommandLine::Option& CommandLine::Text(std::string name, std::string value, std:
     return o;
 }
 
+CommandLine::Option& CommandLine::Choice(std::string name, std::string value, std::string help,
+                                         std::vector<std::string> choices, std::string& target) {
+    Option& o = Add(Option::Kind::Choice, std::move(name), std::move(value), std::move(help), &target);
+    o.choices_ = std::move(choices);
+    o.defaultText_ = target;
+    return o;
+}
+
 void CommandLine::Operand(std::string name, std::string help, std::string& target, bool required) {
     operands_.push_back({std::move(name), std::move(help), &target, required, false});
 }
@@ -132,9 +175,19 @@ std::string CommandLine::Apply(const Option& option, const std::string& value) c
             return "";
         }
         case Option::Kind::Text:
-            if (value.empty() && !option.allowEmpty_) return option.name_ + " needs a value that is not empty.";
+            if (value.empty() && !option.allowEmpty_)
+                return option.name_ + " needs a value that is not empty.";
             *static_cast<std::string*>(option.target_) = value;
             return "";
+        case Option::Kind::Choice:
+            for (const std::string& choice : option.choices_) {
+                if (choice == value) {
+                    *static_cast<std::string*>(option.target_) = value;
+                    return "";
+                }
+            }
+            return "the value \"" + value + "\" of " + option.name_ + " is not one of " +
+                   ChoiceList(option.choices_) + ".";
     }
     return "";
 }
@@ -156,25 +209,25 @@ std::optional<int> CommandLine::Parse(const std::vector<std::string>& args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == kHelp || arg == kShortHelp) return Print(stdout, Help(), 0);
-        if (arg == kVersion) return Print(stdout, Version(), 0);
+        if (arg == kHelp || arg == kShortHelp) return Print(out_, Help(), 0);
+        if (arg == kVersion) return Print(out_, Version(), 0);
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         Option* option = Find(name);
-        if (option == nullptr) return Print(stderr, Refusal("unknown option " + name + "."), kUsageStatus);
+        if (option == nullptr) return Print(err_, Refusal("unknown option " + name + "."), kUsageStatus);
         std::string value;
         if (option->kind_ == Option::Kind::Flag) {
             if (equals != std::string::npos)
-                return Print(stderr, Refusal(name + " takes no value."), kUsageStatus);
+                return Print(err_, Refusal(name + " takes no value."), kUsageStatus);
         } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return Print(stderr, Refusal(name + " needs a value (" + option->value_ + ")."), kUsageStatus);
+            return Print(err_, Refusal(name + " needs a value (" + option->value_ + ")."), kUsageStatus);
         }
         if (std::string problem = Apply(*option, value); !problem.empty())
-            return Print(stderr, Refusal(problem), kUsageStatus);
+            return Print(err_, Refusal(problem), kUsageStatus);
     }
 
     size_t next = 0;
@@ -187,11 +240,11 @@ std::optional<int> CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (next < words.size()) {
             *operand.target = words[next++];
         } else if (operand.required) {
-            return Print(stderr, Refusal(operand.name + " is missing."), kUsageStatus);
+            return Print(err_, Refusal(operand.name + " is missing."), kUsageStatus);
         }
     }
     if (next < words.size())
-        return Print(stderr, Refusal("unexpected argument \"" + words[next] + "\"."), kUsageStatus);
+        return Print(err_, Refusal("unexpected argument \"" + words[next] + "\"."), kUsageStatus);
     return std::nullopt;
 }
 
@@ -199,8 +252,8 @@ std::optional<int> CommandLine::AnswerHelpOrVersion(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") break;
-        if (arg == kHelp || arg == kShortHelp) return Print(stdout, Help(), 0);
-        if (arg == kVersion) return Print(stdout, Version(), 0);
+        if (arg == kHelp || arg == kShortHelp) return Print(out_, Help(), 0);
+        if (arg == kVersion) return Print(out_, Version(), 0);
     }
     return std::nullopt;
 }
@@ -219,23 +272,25 @@ std::string CommandLine::Synopsis() const {
 }
 
 std::string CommandLine::Help() const {
-    std::string text = Synopsis() + summary_ + "\n";
+    std::string text = Synopsis() + Wrapped(summary_, 0, 0) + "\n";
     if (!operands_.empty()) {
         text += "\n";
         for (const OperandSpec& operand : operands_)
-            text += Padded(operand.name) + Indented(operand.help) + "\n";
+            text += Padded(operand.name) + Wrapped(operand.help, kHelpColumn, kHelpColumn) + "\n";
     }
     text += "\nOptions:\n";
     for (const Option& o : options_) {
         std::string line = o.help_;
         if (o.kind_ == Option::Kind::Number || o.kind_ == Option::Kind::UnsignedNumber)
             line += ", " + std::to_string(o.low_) + " to " + std::to_string(o.high_);
+        if (o.kind_ == Option::Kind::Choice) line += ": " + ChoiceList(o.choices_);
         if (!o.defaultText_.empty()) line += " (default " + o.defaultText_ + ")";
-        text += Padded(o.name_ + (o.value_.empty() ? "" : " " + o.value_)) + Indented(line) + "\n";
+        text += Padded(o.name_ + (o.value_.empty() ? "" : " " + o.value_)) +
+                Wrapped(line, kHelpColumn, kHelpColumn) + "\n";
     }
     text += Padded("-h, --help") + "show this help and exit\n";
     text += Padded("--version") + "show the version and exit\n";
-    if (!notes_.empty()) text += "\n" + notes_ + (notes_.back() == '\n' ? "" : "\n");
+    if (!notes_.empty()) text += "\n" + Wrapped(notes_, 0, 0) + "\n";
     return text;
 }
 
@@ -244,7 +299,7 @@ std::string CommandLine::Version() const {
 }
 
 int CommandLine::Refuse(const std::string& problem) const {
-    return Print(stderr, Refusal(problem), kUsageStatus);
+    return Print(err_, Refusal(problem), kUsageStatus);
 }
 
 std::string CommandLine::Refusal(const std::string& problem) const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class CommandLine {
     // A text; allowEmpty false refuses an empty one.
     Option& Text(std::string name, std::string value, std::string help, std::string& target,
                  bool allowEmpty = true);
+    // One of a few words.
+    Option& Choice(std::string name, std::string value, std::string help, std::vector<std::string> choices,
+                   std::string& target);
 
     // An operand (a word that is not an option), in the order declared. Required ones must be given.
     void Operand(std::string name, std::string help, std::string& target, bool required = true);
@@ -49,8 +53,16 @@ class CommandLine {
     // spaces and arrive as several words).
     void JoinedOperands(std::string name, std::string help, std::string& target);
 
-    // Text after the options in the help: where the games are, the environment, the exit statuses.
+    // Text after the options in the help: where the games are, the environment, the exit statuses. It is
+    // wrapped to the width of the help; a line break in it is kept.
     void Notes(std::string text);
+
+    // Where Parse writes the help and the version, and where it names a bad argument (standard output and
+    // standard error unless set).
+    void SetStreams(std::FILE* out, std::FILE* err) {
+        out_ = out;
+        err_ = err;
+    }
 
     // Parses the words after the program's name. Returns the exit status when the program should end
     // now: 0 after --help or --version (printed on standard output), kUsageStatus after a bad argument
@@ -81,7 +93,7 @@ class CommandLine {
 
       private:
         friend class CommandLine;
-        enum class Kind { Flag, Number, UnsignedNumber, Text };
+        enum class Kind { Flag, Number, UnsignedNumber, Text, Choice };
         Kind kind_ = Kind::Flag;
         std::string name_;
         std::string value_;
@@ -90,6 +102,7 @@ class CommandLine {
         int64_t low_ = 0;
         int64_t high_ = 0;
         bool allowEmpty_ = true;
+        std::vector<std::string> choices_;
         void* target_ = nullptr;
     };
 
@@ -111,6 +124,8 @@ class CommandLine {
     std::string program_;
     std::string summary_;
     std::string notes_;
+    std::FILE* out_ = stdout;
+    std::FILE* err_ = stderr;
     std::deque<Option> options_;
     std::vector<OperandSpec> operands_;
 };

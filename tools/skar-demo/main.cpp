@@ -23,11 +23,12 @@ int main(int argc, char** argv) {
     int turns = 5;
     std::string game = "Demo";
     uint64_t seed = 1066;
-    skar::CommandLine cli("skar-demo",
-                          "Plays the demo game headless: robot players give orders in their own copies of the\n"
-                          "game, their orders files go to the host and their results files come back. The game\n"
-                          "is generated when it is missing (four kingdoms); one kingdom, played on-line, is left\n"
-                          "to you in the client.");
+    skar::CommandLine cli(
+        "skar-demo",
+        "Plays the demo game headless: robot players give orders in their own copies of the "
+        "game, their orders files go to the host and their results files come back. The game "
+        "is generated when it is missing (four kingdoms); one kingdom, played on-line, is left "
+        "to you in the client.");
     cli.Number("--turns", "N", "turns to play", 0, 1000, turns);
     cli.Text("--game", "NAME", "the demo game's folder in the games folder", game, /*allowEmpty=*/false);
     cli.Number("--seed", "S", "the seed of a game generated now and of the robots", 0, int64_t{1} << 62,

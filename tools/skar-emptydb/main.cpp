@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     const fs::path path = file;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec)) && !force) {
-        std::fprintf(stderr, "skar-emptydb: %s already exists; nothing was changed (give --force to replace it).\n",
+        std::fprintf(stderr,
+                     "skar-emptydb: %s already exists; nothing was changed (give --force to replace it).\n",
                      file.c_str());
         return 1;
     }
