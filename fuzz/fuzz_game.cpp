@@ -73,7 +73,9 @@ std::string FuzzGame::SecondKingdomRows() {
         "SELECT * FROM LocationName l WHERE EXISTS (SELECT 1 FROM Location h WHERE h.X = l.X AND h.Y = l.Y "
         "AND "
         "h.KingdomKey <> 1) ORDER BY X, Y, Name",
-        "SELECT * FROM Message WHERE KingdomFromKey <> 1 ORDER BY rowid",
+        // Kingdom 1's own news of the coming turn (4) may tell its player what the file had refused.
+        "SELECT * FROM Message WHERE KingdomFromKey <> 1 AND NOT (KingdomFromKey = 0 AND KingdomToKey = 1 AND "
+        "TurnNumber = 4) ORDER BY rowid",
     };
     std::string text;
     for (const char* sql : kQueries) {

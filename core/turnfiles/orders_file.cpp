@@ -102,7 +102,8 @@ std::string Label(std::string_view table, int64_t key) {
 // ------------------------------------------------------------------------------------------ Import
 
 // Applies the records of one player's file. Everything a record changes must belong to player P or to
-// the player's kingdom K; a record naming anyone else's row is counted as skipped.
+// the player's kingdom K; a record naming anyone else's row, or a row the game does not have, is refused
+// and counted.
 class OrdersImporter {
   public:
     OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn,
@@ -112,6 +113,7 @@ class OrdersImporter {
     }
 
     void Apply(const DecodedRecord& r) {
+        if (r.Type() != rt::kHeader) ++result_.orders;
         switch (r.Type()) {
             case rt::kHeader:  // the header's name and turn are not compared: the file name ties the file
                 break;
@@ -155,7 +157,7 @@ class OrdersImporter {
 
   private:
     bool HasKingdom() const { return k_ > 0; }
-    void Skip() { ++result_.skipped; }
+    void Refuse(Refusal why) { result_.refused.Add(why); }
 
     bool OwnCharacter(int32_t key) {
         return HasKingdom() &&
@@ -168,16 +170,18 @@ class OrdersImporter {
                db_.QueryRow("SELECT UnitKey FROM Unit WHERE UnitKey = ? AND KingdomKey = ?", key, k_)
                    .has_value();
     }
-    // A missing row is skipped as the game always did; a row of someone else is counted.
-    void SkipRow(std::string_view table, std::string_view keyColumn, int32_t key) {
-        if (db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?",
-                         key))
-            Skip();
+    // Refuses a record naming a row that is not the player's: someone else's, or none at all.
+    void RefuseRow(std::string_view table, std::string_view keyColumn, int32_t key) {
+        bool exists =
+            db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?",
+                         key)
+                .has_value();
+        Refuse(exists || !HasKingdom() ? Refusal::OtherKingdom : Refusal::Unknown);
     }
 
     void Character(const DecodedRecord& r) {
         int32_t key = r.Int("CharacterKey");
-        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
+        if (!OwnCharacter(key)) return RefuseRow("Character", "CharacterKey", key);
         db_.Exec(
             "UPDATE Character SET Name = ?, StandingOrder1 = ?, StandingCondition1 = ?, StandingOrder2 = ?, "
             "StandingCondition2 = ?, Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? "
@@ -195,7 +199,7 @@ class OrdersImporter {
 
     void CharacterRouteStep(const DecodedRecord& r) {
         int32_t key = r.Int("CharacterKey");
-        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
+        if (!OwnCharacter(key)) return RefuseRow("Character", "CharacterKey", key);
         int16_t terrain = StepTerrain(r);
         db_.Exec(
             "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, Order1, "
@@ -222,7 +226,8 @@ class OrdersImporter {
         // man who disbands at the next action phase (standing and current orders Disband 11 and Hide 10).
         // Only a key the game has already issued may come back: a file must never take a key that the
         // game will hand out later.
-        if (exists || !HasKingdom() || key <= 0 || key > lastUnitKey_) return Skip();
+        if (exists || !HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        if (key <= 0 || key > lastUnitKey_) return Refuse(Refusal::Unknown);
         db_.Exec(
             "INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, "
             "StandingCondition1, "
@@ -233,7 +238,7 @@ class OrdersImporter {
 
     void UnitRouteStep(const DecodedRecord& r) {
         int32_t key = r.Int("UnitKey");
-        if (!OwnUnit(key)) return SkipRow("Unit", "UnitKey", key);
+        if (!OwnUnit(key)) return RefuseRow("Unit", "UnitKey", key);
         int16_t terrain = StepTerrain(r);
         db_.Exec(
             "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, "
@@ -244,13 +249,13 @@ class OrdersImporter {
 
     void Kingdom(const DecodedRecord& r) {
         int32_t key = r.Int("KingdomKey");
-        if (!HasKingdom() || key != k_) return SkipRow("Kingdom", "KingdomKey", key);
+        if (!HasKingdom() || key != k_) return RefuseRow("Kingdom", "KingdomKey", key);
         db_.Exec("UPDATE Kingdom SET Name = ?, Throne = ?, Development = ? WHERE KingdomKey = ?",
                  r.Text("Name"), r.Text("Throne"), r.Int("Development"), k_);
     }
 
     void Reaction(const DecodedRecord& r) {
-        if (!HasKingdom()) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
         int32_t encountered = r.Int("EncounteredKey");
         int changed =
             db_.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
@@ -264,7 +269,8 @@ class OrdersImporter {
     void PlaceName(const DecodedRecord& r) {
         int32_t x = r.Int("X"), y = r.Int("Y");
         auto owner = db_.QueryRow("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", x, y);
-        if (!HasKingdom() || !owner || owner->Int32("KingdomKey") != k_) return Skip();
+        if (HasKingdom() && !owner) return Refuse(Refusal::Unknown);
+        if (!HasKingdom() || owner->Int32("KingdomKey") != k_) return Refuse(Refusal::OtherKingdom);
         int changed =
             db_.Exec("UPDATE LocationName SET Name = ? WHERE X = ? AND Y = ?", r.Text("Name"), x, y);
         if (changed == 0)
@@ -273,7 +279,7 @@ class OrdersImporter {
 
     void Player(const DecodedRecord& r) {
         int32_t key = r.Int("PlayerKey");
-        if (key != p_) return SkipRow("Player", "PlayerKey", key);
+        if (key != p_) return RefuseRow("Player", "PlayerKey", key);
         db_.Exec("UPDATE Player SET Name = ?, eMail = ?, Address = ?, Telephone = ? WHERE PlayerKey = ?",
                  r.Text("Name"), r.Text("eMail"), TrimSpaces(r.Text("Address")), r.Text("Telephone"), p_);
         // The password travels as its hash; anything else (an empty field from a database that still
@@ -285,21 +291,22 @@ class OrdersImporter {
 
     void Influence(const DecodedRecord& r) {
         // Influence is gold spent: a negative amount would hide spending from the treasury check.
-        if (!HasKingdom() || r.Int("Influence") < 0) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        if (r.Int("Influence") < 0) return Refuse(Refusal::Influence);
         db_.Exec("INSERT INTO Influence (InfluenceKey, KingdomKey, ZoneKey, Influence) VALUES (?, ?, ?, ?)",
                  NextKey(db_, keytype::kInfluence), k_, r.Int("ZoneKey"), r.Int("Influence"));
     }
 
     void ZoneName(const DecodedRecord& r) {
         int32_t key = r.Int("ZoneKey");
-        if (!HasKingdom()) return SkipRow("Zone", "ZoneKey", key);
+        if (!HasKingdom()) return RefuseRow("Zone", "ZoneKey", key);
         int changed = db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ? AND KingdomKey = ?",
                                r.Text("Name"), key, k_);
-        if (changed == 0) SkipRow("Zone", "ZoneKey", key);
+        if (changed == 0) RefuseRow("Zone", "ZoneKey", key);
     }
 
     void Message(const DecodedRecord& r) {
-        if (!HasKingdom()) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
         db_.Exec(
             "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)", k_,
             r.Int("KingdomToKey"), t_, r.Text("Message"));
@@ -313,18 +320,26 @@ class OrdersImporter {
     OrdersImportResult& result_;
 };
 
-void ShowImportMessages(Session& session, const std::string& fileName, const OrdersImportResult& result) {
-    Ui& ui = session.ui();
-    if (result.unknownTypes > 0) ui.Message("Oops" + OccurrenceSuffix(result.unknownTypes), Icon::None);
-    if (result.failures > 0)
-        ui.Message("Import error occured. Continuing..." + OccurrenceSuffix(result.failures) + "\r\n" +
-                       result.firstFailure + " : " + std::to_string(result.firstFailureNumber),
-                   Icon::Information);
-    if (result.skipped > 0 && !session.IsBatchMode())
-        ui.Message(
-            fileName + ": " + std::to_string(result.skipped) +
-                " record(s) naming troops, places or details of another player or kingdom were skipped.",
-            Icon::Warning);
+std::string Plural(int count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// What was refused, for the game master: every reason told apart.
+std::string RefusedForGameMaster(const RefusedRecords& refused) {
+    static constexpr std::pair<Refusal, const char*> kReasons[] = {
+        {Refusal::OtherKingdom, "naming rows of another kingdom"},
+        {Refusal::Unknown, "naming rows the game does not have"},
+        {Refusal::RouteStep, "route steps off the plotting rules"},
+        {Refusal::Disbanding, "orders for a unit brought back to disband"},
+        {Refusal::Letter, "letters to no kingdom or too long"},
+        {Refusal::Influence, "influence spending below zero"},
+    };
+    std::string text;
+    for (const auto& [why, what] : kReasons) {
+        if (refused[why] == 0) continue;
+        text += (text.empty() ? "" : ", ") + std::to_string(refused[why]) + " " + what;
+    }
+    return Plural(refused.Total(), "record", "records") + " refused (" + text + ")";
 }
 
 }  // namespace
@@ -409,12 +424,42 @@ bool WriteOrdersFile(Session& session) {
 
 // ------------------------------------------------------------------------------------------ Reading
 
+int RefusedRecords::Total() const {
+    int total = 0;
+    for (int count : counts)
+        total += count;
+    return total;
+}
+
+std::string RefusedOrdersNews(const RefusedRecords& refused) {
+    // Rows of another kingdom and rows that do not exist are told as one: telling them apart would tell a
+    // player which keys other kingdoms hold.
+    const int notOwn = refused[Refusal::OtherKingdom] + refused[Refusal::Unknown];
+    std::string text;
+    auto add = [&](int count, const std::string& what) {
+        if (count > 0) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + what;
+    };
+    add(notOwn, "named troops, places or details that are not the kingdom's");
+    add(refused[Refusal::RouteStep],
+        std::string(refused[Refusal::RouteStep] == 1 ? "was a route step" : "were route steps") +
+            " that did not follow on from the troop's hex or its previous step");
+    add(refused[Refusal::Disbanding], "concerned a unit that had come back only to disband");
+    add(refused[Refusal::Letter],
+        std::string(refused[Refusal::Letter] == 1 ? "was a letter" : "were letters") +
+            " to no kingdom or longer than " + std::to_string(kMaxLetterLength) + " characters");
+    add(refused[Refusal::Influence], "spent influence below zero");
+    return "The game master refused " + std::to_string(refused.Total()) +
+           " of the orders the kingdom sent: " + text + ".";
+}
+
 OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image) {
     OrdersImportResult result;
     Db& db = session.db();
     int32_t k = 0;
     try {
         k = PlayerKingdom(db, playerKey);
+    } catch (const DatabaseFailure&) {
+        throw;
     } catch (const Fault&) {
         k = 0;
     }
@@ -442,39 +487,158 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
         ReadRecords(
             image, OrdersRecordLayout, [&](const DecodedRecord& r) { importer->Apply(r); }, result);
     }
+    // The player hears of what was refused in the kingdom's news of the coming turn.
+    if (result.refused.Total() > 0 && k > 0)
+        attempt(
+            [&] { AddSystemNews(db, k, static_cast<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
     transaction.Commit();
     return result;
 }
 
-bool ImportOrdersFile(Session& session, int32_t playerKey) {
-    const std::string name = TurnFileName(session.GameName(), GameTurn(session), playerKey, kOrdersEnding);
+OrdersFileImport ImportPlayerOrders(Session& session, int32_t playerKey) {
+    Db& db = session.db();
+    OrdersFileImport import;
+    import.playerKey = playerKey;
+    const int16_t t = GameTurn(session);
+    import.fileName = TurnFileName(session.GameName(), t, playerKey, kOrdersEnding);
     std::vector<uint8_t> bytes;
     std::string error;
-    switch (ReadWholeFile(name, bytes, error)) {
+    switch (ReadWholeFile(import.fileName, bytes, error)) {
         case FileReadStatus::Missing:
-            if (!session.IsBatchMode())
-                session.ui().Message("Could not find file " + name, Icon::Information);
-            return false;
+            import.status = OrdersFileStatus::NotFound;
+            return import;
         case FileReadStatus::TooLarge:
-            session.ui().Message(
-                "The file " + name + " is too large to be an orders file. It was not imported.",
-                Icon::Critical);
-            return false;
+            import.status = OrdersFileStatus::Unreadable;
+            import.problem = "is too large to be an orders file";
+            return import;
         case FileReadStatus::Failed:
-            session.ui().Message("The file " + name + " could not be read: " + error, Icon::Critical);
-            return false;
+            import.status = OrdersFileStatus::Unreadable;
+            import.problem = "could not be read: " + error;
+            return import;
         case FileReadStatus::Ok:
             break;
     }
-    OrdersImportResult result = ImportOrders(session, playerKey, bytes);
-    if (!MoveReadFile(name, ReadFileName(name, kOrdersEnding, kOrdersReadEnding), error)) {
-        if (result.failures++ == 0) {
-            result.firstFailureNumber = 75;
-            result.firstFailure = "Path/File access error: " + error;
-        }
+
+    const std::string digest = FileDigest(bytes);
+    if (auto earlier = db.QueryRow(
+            "SELECT TurnNumber FROM ImportedOrders WHERE PlayerKey = ? AND Digest = ? ORDER BY rowid",
+            playerKey, digest)) {
+        import.status = OrdersFileStatus::AlreadyImported;
+        import.importedAtTurn = static_cast<int16_t>(earlier->Int("TurnNumber"));
+        return import;
     }
-    ShowImportMessages(session, name, result);
-    return true;
+
+    // The orders and the record of their import stand or fall together.
+    Db::Savepoint transaction(db);
+    import.read = ImportOrders(session, playerKey, bytes);
+    db.Exec(
+        "INSERT INTO ImportedOrders (PlayerKey, TurnNumber, FileName, Digest, Moved) VALUES (?, ?, ?, ?, FALSE)",
+        playerKey, t, import.fileName, digest);
+    transaction.Commit();
+
+    if (bytes.empty())
+        import.status = OrdersFileStatus::Empty;
+    else if (import.read.damagedAt)
+        import.status = OrdersFileStatus::Damaged;
+    else if (import.read.orders == 0)
+        import.status = OrdersFileStatus::Empty;
+    else
+        import.status = OrdersFileStatus::Imported;
+    return import;
+}
+
+std::vector<std::string> MoveImportedOrders(Session& session) {
+    Db& db = session.db();
+    std::vector<std::string> problems;
+    for (const auto& row :
+         db.Query("SELECT rowid, FileName, Digest FROM ImportedOrders WHERE Moved = FALSE ORDER BY rowid")) {
+        const std::string name = row.Text("FileName");
+        const std::string readName = ReadFileName(name, kOrdersEnding, kOrdersReadEnding);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        FileReadStatus status = ReadWholeFile(name, bytes, error);
+        // Only the very file that was imported is moved: a new file that took its name stays where it is.
+        bool moved = status == FileReadStatus::Missing ||
+                     (status == FileReadStatus::Ok && FileDigest(bytes) != row.Text("Digest"));
+        if (status == FileReadStatus::Ok && !moved) {
+            moved = MoveReadFile(name, readName, error);
+            if (!moved) problems.push_back(name + " could not be moved to " + readName + ": " + error);
+        } else if (!moved) {
+            problems.push_back(name + " could not be moved to " + readName + ": " + error);
+        }
+        if (moved) db.Exec("UPDATE ImportedOrders SET Moved = TRUE WHERE rowid = ?", row.Int("rowid"));
+    }
+    return problems;
+}
+
+void ShowImportMessages(Session& session, const OrdersFileImport& import) {
+    Ui& ui = session.ui();
+    const OrdersImportResult& result = import.read;
+    switch (import.status) {
+        case OrdersFileStatus::NotFound:
+            if (!session.IsBatchMode())
+                ui.Message("Could not find file " + import.fileName, Icon::Information);
+            return;
+        case OrdersFileStatus::Unreadable:
+            ui.Message("The file " + import.fileName + " " + import.problem + ". It was not imported.",
+                       Icon::Critical);
+            return;
+        case OrdersFileStatus::AlreadyImported:
+            if (!session.IsBatchMode())
+                ui.Message("The file " + import.fileName + " was imported before, at turn " +
+                               std::to_string(import.importedAtTurn) + ". It was not applied again.",
+                           Icon::Information);
+            return;
+        default:
+            break;
+    }
+    if (result.unknownTypes > 0) ui.Message("Oops" + OccurrenceSuffix(result.unknownTypes), Icon::None);
+    if (result.failures > 0)
+        ui.Message("Import error occured. Continuing..." + OccurrenceSuffix(result.failures) + "\r\n" +
+                       result.firstFailure + " : " + std::to_string(result.firstFailureNumber),
+                   Icon::Information);
+    if (result.refused.Total() > 0 && !session.IsBatchMode())
+        ui.Message(import.fileName + ": " + RefusedForGameMaster(result.refused) + ".", Icon::Warning);
+}
+
+bool ImportOrdersFile(Session& session, int32_t playerKey) {
+    OrdersFileImport import = ImportPlayerOrders(session, playerKey);
+    if (import.Applied()) {
+        for (const auto& problem : MoveImportedOrders(session))
+            import.read.Failed(75, "Path/File access error: " + problem);
+    }
+    ShowImportMessages(session, import);
+    return import.Applied();
+}
+
+std::string DescribeImport(const OrdersFileImport& import) {
+    const OrdersImportResult& read = import.read;
+    std::string line = "Player " + std::to_string(import.playerKey) + ": ";
+    switch (import.status) {
+        case OrdersFileStatus::NotFound:
+            return line + "no orders file (" + import.fileName + ").";
+        case OrdersFileStatus::Unreadable:
+            return line + import.fileName + " " + import.problem + "; nothing of it was applied.";
+        case OrdersFileStatus::AlreadyImported:
+            return line + import.fileName + " was already imported at turn " +
+                   std::to_string(import.importedAtTurn) + "; it was not applied again.";
+        case OrdersFileStatus::Empty:
+            line += import.fileName + " is empty: it holds no orders.";
+            break;
+        case OrdersFileStatus::Damaged:
+            line += import.fileName + " is damaged at byte " + std::to_string(*read.damagedAt) + " (" +
+                    read.damage + "); " + Plural(read.orders, "order was", "orders were") +
+                    " read and applied.";
+            break;
+        case OrdersFileStatus::Imported:
+            line += import.fileName + " imported: " + Plural(read.orders, "order", "orders") + ".";
+            break;
+    }
+    if (read.refused.Total() > 0) line += " " + RefusedForGameMaster(read.refused) + ".";
+    if (read.failures > 0)
+        line += " " + Plural(read.failures, "record", "records") + " could not be applied (" +
+                read.firstFailure + " : " + std::to_string(read.firstFailureNumber) + ").";
+    return line;
 }
 
 }  // namespace skar

@@ -223,7 +223,7 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
         {11},
     });
     OrdersImportResult result = ImportOrders(g.session(), 1, file);
-    EXPECT_EQ(result.skipped, 11);
+    EXPECT_EQ(result.refused.Total(), 11);
     EXPECT_EQ(result.failures, 0);
     EXPECT_EQ(result.unknownTypes, 0);
 
@@ -247,8 +247,14 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
               (std::vector<std::string>{"2|1|Ald Crossing|", "3|1|Borin Ford|"}));
     EXPECT_EQ(Dump(db, "SELECT KingdomKey, ZoneKey, Influence FROM Influence"),
               (std::vector<std::string>{"1|4|300|"}));
-    EXPECT_EQ(Dump(db, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message"),
-              (std::vector<std::string>{"1|2|7|Greetings|"}));
+    EXPECT_EQ(
+        Dump(db, "SELECT KingdomFromKey, KingdomToKey, TurnNumber, Message FROM Message ORDER BY rowid"),
+        (std::vector<std::string>{
+            "1|2|7|Greetings|",
+            // The player hears of it in the kingdom's news of the coming turn, without a word on whose
+            // rows the refused records named.
+            "0|1|8|The game master refused 11 of the orders the kingdom sent: 10 named troops, places or "
+            "details that are not the kingdom's; 1 spent influence below zero.|"}));
 
     // A player without a kingdom cannot add anything in a kingdom's name (kingdom 0 is the system).
     g.db().Exec("UPDATE Player SET KingdomKey = 0 WHERE PlayerKey = 1");
@@ -256,8 +262,8 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
                           Join({Record(orders_record::kMessage, {{"Message", "News!"}}),
                                 Record(orders_record::kReaction, {{"EncounteredKey", 2}}),
                                 Record(orders_record::kInfluence, {{"ZoneKey", 4}, {"Influence", 1}})}));
-    EXPECT_EQ(result.skipped, 3);
-    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Message").AsInt(), 1);
+    EXPECT_EQ(result.refused.Total(), 3);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Message").AsInt(), 2);
 }
 
 TEST(OrdersFileTest, ImportOfAFileTwiceReplacesRoutesButAddsInfluenceAndMessagesAgain) {
