@@ -51,7 +51,8 @@ class ContextHelp : public QObject {
             case QEvent::KeyPress:
                 // Seen by the widget with the focus (the event reaches the window's surface first).
                 if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
-                    static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched->isWidgetType()) {
+                    static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+                    watched->isWidgetType()) {
                     ShowHelp(HelpTopicOf(static_cast<QWidget*>(watched)));
                     return true;
                 }

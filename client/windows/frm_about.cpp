@@ -124,8 +124,8 @@ QStringList SystemFacts(ClientSession& client) {
     };
     add(QObject::tr("Operating system"), QSysInfo::prettyProductName());
     add(QObject::tr("Kernel"), QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
-    add(QObject::tr("Processor"), QSysInfo::currentCpuArchitecture() +
-                                      QObject::tr(", %1 cores").arg(QThread::idealThreadCount()));
+    add(QObject::tr("Processor"),
+        QSysInfo::currentCpuArchitecture() + QObject::tr(", %1 cores").arg(QThread::idealThreadCount()));
     add(QObject::tr("Memory"), MemoryText());
     add(QObject::tr("Computer name"), QSysInfo::machineHostName());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -146,7 +146,8 @@ QStringList SystemFacts(ClientSession& client) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(kDatabaseFile, ec);
         if (!ec) add(QObject::tr("Game database"), QObject::tr("%1 KB").arg((size + 1023) / 1024));
-        add(QObject::tr("Map"), QStringLiteral("%1 x %2").arg(session.MapMaxX() + 1).arg(session.MapMaxY() + 1));
+        add(QObject::tr("Map"),
+            QStringLiteral("%1 x %2").arg(session.MapMaxX() + 1).arg(session.MapMaxY() + 1));
     }
     return facts;
 }

@@ -12,8 +12,9 @@ frmCharacter::frmCharacter(ClientSession& client, QWidget* parent)
     : TroopEditor(client, "Character", QStringLiteral("editors.html#character"), parent) {
     setObjectName(QStringLiteral("frmCharacter"));
     txtMovement_ = NumberBox(this, QStringLiteral("txtMovement"), 0, 32767);
-    txtMovement_->setWhatsThis(tr("The character's movement rate: how often in the week he moves one hex on "
-                                  "open ground."));
+    txtMovement_->setWhatsThis(
+        tr("The character's movement rate: how often in the week he moves one hex on "
+           "open ground."));
     cboType_ = new QComboBox(this);
     cboType_->setObjectName(QStringLiteral("cboType"));
     std::vector<ListItem> types;
@@ -21,8 +22,9 @@ frmCharacter::frmCharacter(ClientSession& client, QWidget* parent)
         types.push_back({CharacterTypeName(type), type});
     FillCombo(cboType_, types);
     txtHealth_ = NumberBox(this, QStringLiteral("txtHealth"), 0, 32767);
-    txtHealth_->setWhatsThis(tr("The wounds the character has taken. A character with more wounds than the "
-                                "game's maximum is dead."));
+    txtHealth_->setWhatsThis(
+        tr("The wounds the character has taken. A character with more wounds than the "
+           "game's maximum is dead."));
 
     AddCommonFields();
     AddField(tr("Movement:"), txtMovement_, 1);

@@ -63,16 +63,19 @@ frmGameData::frmGameData(QWidget* parent) : QDialog(parent) {
         costGrid->addWidget(heading, 0, column + 1);
     }
     for (int16_t code = terrain::kPlain; code <= terrain::kVolcano; ++code) {
-        costGrid->addWidget(new QLabel(QString::fromStdString(MovementCostRowName(code)), costs), code + 1, 0);
+        costGrid->addWidget(new QLabel(QString::fromStdString(MovementCostRowName(code)), costs), code + 1,
+                            0);
         for (int16_t type = trooptype::kFoot; type <= trooptype::kAirborn; ++type) {
-            auto* cost = new QLabel(QString::fromStdString(MovementCostText(TerrainMoveCost(code, type))), costs);
+            auto* cost =
+                new QLabel(QString::fromStdString(MovementCostText(TerrainMoveCost(code, type))), costs);
             cost->setAlignment(Qt::AlignCenter);
             costGrid->addWidget(cost, code + 1, type);
         }
     }
-    costs->setWhatsThis(tr("The move ticks a troop spends to enter a hex of each terrain. N/A: the troop type "
-                           "cannot enter it. Cross River is added for crossing a river; Cairn is the cost "
-                           "from road to road."));
+    costs->setWhatsThis(
+        tr("The move ticks a troop spends to enter a hex of each terrain. N/A: the troop type "
+           "cannot enter it. Cross River is added for crossing a river; Cairn is the cost "
+           "from road to road."));
 
     auto* tables = new QHBoxLayout;
     tables->addWidget(spells);

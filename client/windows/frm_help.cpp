@@ -25,9 +25,9 @@ namespace skar::client {
 namespace {
 
 // The pages in the order of the contents.
-constexpr const char* kPageFiles[] = {"index.html",    "logon.html",   "map.html",     "movement.html",
-                                      "orders.html",   "troops.html",  "court.html",   "turns.html",
-                                      "week.html",     "reference.html", "gamemaster.html", "editors.html"};
+constexpr const char* kPageFiles[] = {"index.html",  "logon.html",     "map.html",        "movement.html",
+                                      "orders.html", "troops.html",    "court.html",      "turns.html",
+                                      "week.html",   "reference.html", "gamemaster.html", "editors.html"};
 
 QString ReadPage(const QString& file) {
     QFile page(QStringLiteral(":/help/") + file);
@@ -184,7 +184,8 @@ void frmHelp::Search(const QString& text) {
         }
         if (every) found.push_back({static_cast<int>(i), hits});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.hits > b.hits; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.hits > b.hits; });
     QSignalBlocker quiet(lstResults_);
     lstResults_->clear();
     for (const Found& f : found) {

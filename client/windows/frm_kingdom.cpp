@@ -96,7 +96,8 @@ frmKingdom::frmKingdom(ClientSession& client, QWidget* parent)
     Try([&] {
         std::vector<ListItem> cities;
         for (Hex city : CityHexes(db()))
-            cities.push_back({"City at " + std::to_string(city.x) + " - " + std::to_string(city.y), CityData(city)});
+            cities.push_back(
+                {"City at " + std::to_string(city.x) + " - " + std::to_string(city.y), CityData(city)});
         FillCombo(cboLocation_, cities);
     });
     // After the first turn a throne falls or holds by the rules of the game, not by the editor.
@@ -161,7 +162,8 @@ bool frmKingdom::MayClose() {
     std::optional<std::string> homeless;
     Try([&] { homeless = KingdomWithoutThrone(db()); });
     if (!homeless) return true;
-    Client().ui().Message("Kingdom " + *homeless + " does not have a throne.", Icon::Warning, "Edit Kingdoms");
+    Client().ui().Message("Kingdom " + *homeless + " does not have a throne.", Icon::Warning,
+                          "Edit Kingdoms");
     return false;
 }
 

@@ -25,8 +25,9 @@ frmPlayer::frmPlayer(ClientSession& client, int mode, QWidget* parent)
     txtPassword_->setObjectName(QStringLiteral("txtPassword"));
     txtPassword_->setEchoMode(QLineEdit::Password);
     txtPassword_->setPlaceholderText(tr("unchanged"));
-    txtPassword_->setWhatsThis(tr("Type a new password here. The password in use is never shown; when the box "
-                                  "is left empty the password stays as it is. Letter case does not matter."));
+    txtPassword_->setWhatsThis(
+        tr("Type a new password here. The password in use is never shown; when the box "
+           "is left empty the password stays as it is. Letter case does not matter."));
     txtAddress_ = new QPlainTextEdit(this);
     txtAddress_->setObjectName(QStringLiteral("txtAddress"));
     txtAddress_->setTabChangesFocus(true);
@@ -39,9 +40,10 @@ frmPlayer::frmPlayer(ClientSession& client, int mode, QWidget* parent)
     cboKingdom_->setObjectName(QStringLiteral("cboKingdom"));
     chkOnLine_ = new QCheckBox(tr("On Line"), this);
     chkOnLine_->setObjectName(QStringLiteral("chkOnLine"));
-    chkOnLine_->setWhatsThis(tr("An on-line player works in the game master's own game and sends no turn "
-                                "files; any other player sends an orders file each turn and loads a results "
-                                "file."));
+    chkOnLine_->setWhatsThis(
+        tr("An on-line player works in the game master's own game and sends no turn "
+           "files; any other player sends an orders file each turn and loads a results "
+           "file."));
 
     AddField(tr("Player:"), lblPlayerKey_);
     AddField(tr("Name:"), txtName_);

@@ -40,11 +40,13 @@ frmRace::frmRace(ClientSession& client, bool viewing, QWidget* parent)
     cboAlignment_ = new QComboBox(this);
     cboAlignment_->setObjectName(QStringLiteral("cboAlignment"));
     txtAttack_ = NumberBox(this, QStringLiteral("txtAttack"), kInt16Min, kInt16Max);
-    txtAttack_->setWhatsThis(tr("The race's attack: a unit's attack per man is its troop type's value times "
-                                "this, in tenths."));
+    txtAttack_->setWhatsThis(
+        tr("The race's attack: a unit's attack per man is its troop type's value times "
+           "this, in tenths."));
     txtDefence_ = NumberBox(this, QStringLiteral("txtDefence"), kInt16Min, kInt16Max);
-    txtDefence_->setWhatsThis(tr("The race's defence: a unit's defence per man is its troop type's value "
-                                 "times this, in tenths."));
+    txtDefence_->setWhatsThis(
+        tr("The race's defence: a unit's defence per man is its troop type's value "
+           "times this, in tenths."));
 
     AddField(tr("Name:"), txtName_);
     AddField(tr("Alignment:"), cboAlignment_, 1);
@@ -54,14 +56,15 @@ frmRace::frmRace(ClientSession& client, bool viewing, QWidget* parent)
     int row = Fields()->rowCount();
     Fields()->addWidget(new QLabel(tr("Movement Modifiers:"), this), row, 0, 1, 2);
     Fields()->addWidget(new QLabel(tr("(NA) = Not Allowed"), this), row, 2, 1, 2);
-    static const char* const kNames[5] = {"cboMoveMilitia", "cboMoveInfantry", "cboMoveCavalry", "cboMoveNavy",
-                                          "cboMoveAir"};
+    static const char* const kNames[5] = {"cboMoveMilitia", "cboMoveInfantry", "cboMoveCavalry",
+                                          "cboMoveNavy", "cboMoveAir"};
     const QString labels[5] = {tr("Militia:"), tr("Infantry:"), tr("Cavalry:"), tr("Navy:"), tr("Air:")};
     for (int16_t type = 0; type < 5; ++type) {
         auto* box = new QComboBox(this);
         box->setObjectName(QLatin1String(kNames[type]));
-        box->setWhatsThis(tr("Added to the base movement of this troop type for units of the race; (NA): the "
-                             "race cannot field this troop type."));
+        box->setWhatsThis(
+            tr("Added to the base movement of this troop type for units of the race; (NA): the "
+               "race cannot field this troop type."));
         FillCombo(box, MoveModifierChoices(type));
         cboMove_[static_cast<size_t>(type)] = box;
         // Two modifiers to a row.
@@ -75,15 +78,17 @@ frmRace::frmRace(ClientSession& client, bool viewing, QWidget* parent)
 
     cboTerrain_ = new QComboBox(this);
     cboTerrain_->setObjectName(QStringLiteral("cboTerrain"));
-    cboTerrain_->setWhatsThis(tr("The race's home terrain: its units fight and move best there. (Anywhere) "
-                                 "lets the race live on any terrain."));
+    cboTerrain_->setWhatsThis(
+        tr("The race's home terrain: its units fight and move best there. (Anywhere) "
+           "lets the race live on any terrain."));
     cboHabitat1_ = new QComboBox(this);
     cboHabitat1_->setObjectName(QStringLiteral("cboHabitat1"));
     cboHabitat2_ = new QComboBox(this);
     cboHabitat2_->setObjectName(QStringLiteral("cboHabitat2"));
     for (QComboBox* box : {cboHabitat1_, cboHabitat2_})
-        box->setWhatsThis(tr("Further terrain the race lives in: zones of this terrain may have people of "
-                             "the race."));
+        box->setWhatsThis(
+            tr("Further terrain the race lives in: zones of this terrain may have people of "
+               "the race."));
     AddField(tr("Habitat:"), cboTerrain_, 1);
     AddField(tr("Also Found In:"), cboHabitat1_, 1);
     Fields()->addWidget(cboHabitat2_, Fields()->rowCount() - 1, 2, 1, 2);
@@ -149,7 +154,8 @@ std::string frmRace::DeleteQuestion(const std::string& name) {
     const RaceMembers members = CountRaceMembers(db(), SelectedKey());
     const bool units = members.units > 0;
     const bool characters = members.characters > 0;
-    if (units && characters) return "Delete Race " + name + " and all units and characters of that race. Are you sure?";
+    if (units && characters)
+        return "Delete Race " + name + " and all units and characters of that race. Are you sure?";
     if (units) return "Delete Race " + name + " and all units of that race. Are you sure?";
     if (characters) return "Delete Race " + name + " and all characters of that race. Are you sure?";
     return "Delete Race " + name + ". Are you sure?";

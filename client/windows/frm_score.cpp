@@ -42,10 +42,11 @@ ScorePanel::ScorePanel(std::vector<KingdomScore> scores, QWidget* parent)
     palette.setColor(QPalette::Window, kPanel);
     setPalette(palette);
     setMinimumSize(sizeHint());
-    setWhatsThis(tr("Each kingdom's score: 10,000 for every level of development in government, military, "
-                    "economy and religion, 2,000 for every city, 100 for every zone, and one for every hex of "
-                    "territory and every point of power. The number before the player is the kingdom's "
-                    "place in the list of kingdoms."));
+    setWhatsThis(
+        tr("Each kingdom's score: 10,000 for every level of development in government, military, "
+           "economy and religion, 2,000 for every city, 100 for every zone, and one for every hex of "
+           "territory and every point of power. The number before the player is the kingdom's "
+           "place in the list of kingdoms."));
 }
 
 int ScorePanel::LineHeight() const {

@@ -14,8 +14,9 @@ frmUnit::frmUnit(ClientSession& client, QWidget* parent)
     : TroopEditor(client, "Unit", QStringLiteral("editors.html#unit"), parent) {
     setObjectName(QStringLiteral("frmUnit"));
     txtNumber_ = NumberBox(this, QStringLiteral("txtNumber"), 0, std::numeric_limits<int32_t>::max());
-    txtNumber_->setWhatsThis(tr("How many men the unit has. A unit of no men is destroyed and leaves the game "
-                                "at the start of the next turn."));
+    txtNumber_->setWhatsThis(
+        tr("How many men the unit has. A unit of no men is destroyed and leaves the game "
+           "at the start of the next turn."));
     cboTroopType_ = new QComboBox(this);
     cboTroopType_->setObjectName(QStringLiteral("cboTroopType"));
     std::vector<ListItem> types;

@@ -41,8 +41,9 @@ RecordEditor::RecordEditor(ClientSession& client, const QString& caption, const 
     lstRecords_ = new QListWidget(this);
     lstRecords_->setObjectName(QStringLiteral("lstRecords"));
     lstRecords_->setMinimumWidth(190);
-    lstRecords_->setWhatsThis(tr("The records of this kind. Choose one to see and change its details; the "
-                                 "record shown before is stored first."));
+    lstRecords_->setWhatsThis(
+        tr("The records of this kind. Choose one to see and change its details; the "
+           "record shown before is stored first."));
 
     fields_ = new QGridLayout;
     fields_->setColumnStretch(1, 1);
@@ -173,7 +174,8 @@ bool RecordEditor::StoreSelected() {
         return false;
     }
     Try([&] { WriteRecord(selectedKey_); });
-    if (selectedRow_ >= 0 && selectedRow_ < lstRecords_->count()) lstRecords_->item(selectedRow_)->setText(name);
+    if (selectedRow_ >= 0 && selectedRow_ < lstRecords_->count())
+        lstRecords_->item(selectedRow_)->setText(name);
     return true;
 }
 

@@ -21,8 +21,9 @@ TroopEditor::TroopEditor(ClientSession& client, const char* kind, const QString&
     txtName_->setObjectName(QStringLiteral("txtName"));
     cboKingdom_ = new QComboBox(this);
     cboKingdom_->setObjectName(QStringLiteral("cboKingdom"));
-    cboKingdom_->setWhatsThis(tr("The kingdom the troop serves. Choosing another offers the races that "
-                                 "kingdom may field: a good kingdom no evil race, an evil kingdom no good one."));
+    cboKingdom_->setWhatsThis(
+        tr("The kingdom the troop serves. Choosing another offers the races that "
+           "kingdom may field: a good kingdom no evil race, an evil kingdom no good one."));
     txtX_ = NumberBox(this, QStringLiteral("txtX"), 0, s.MapMaxX() > 0 ? s.MapMaxX() : 32767);
     txtY_ = NumberBox(this, QStringLiteral("txtY"), 0, s.MapMaxY() > 0 ? s.MapMaxY() : 32767);
     cboRace_ = new QComboBox(this);
@@ -31,8 +32,9 @@ TroopEditor::TroopEditor(ClientSession& client, const char* kind, const QString&
     cmdUnlock_ = new QPushButton(tr("&Unlock"), this);
     cmdUnlock_->setObjectName(QStringLiteral("cmdUnlock"));
     cmdUnlock_->setAutoDefault(false);
-    cmdUnlock_->setWhatsThis(tr("Clears the troop's orders and detaches it from the unit carrying it, so that "
-                                "it can be moved and given orders afresh."));
+    cmdUnlock_->setWhatsThis(
+        tr("Clears the troop's orders and detaches it from the unit carrying it, so that "
+           "it can be moved and given orders afresh."));
     ExtraButtons()->addWidget(cmdUnlock_);
     ExtraButtons()->addStretch(1);
     connect(cmdUnlock_, &QPushButton::clicked, this, &TroopEditor::Unlock);
@@ -74,7 +76,8 @@ void TroopEditor::FillRaces(int32_t kingdomKey, int32_t raceKey, bool showTroops
     });
 }
 
-void TroopEditor::ShowTroop(const std::string& name, int32_t kingdomKey, int16_t x, int16_t y, int32_t raceKey) {
+void TroopEditor::ShowTroop(const std::string& name, int32_t kingdomKey, int16_t x, int16_t y,
+                            int32_t raceKey) {
     shownKingdom_ = kingdomKey;
     shownRace_ = raceKey;
     txtName_->setText(ToQ(name));
@@ -107,8 +110,9 @@ void TroopEditor::Unlock() {
     if (!StoreSelected() || SelectedKey() == 0) return;
     const std::string name = ToStd(txtName_->text().trimmed());
     const std::string title = "Unlock " + std::string(kind_);
-    if (!Client().ui().AskYesNo(
-            "Unlock " + std::string(kind_) + " " + name + ", this will clear orders and detach. Are you sure?", title))
+    if (!Client().ui().AskYesNo("Unlock " + std::string(kind_) + " " + name +
+                                    ", this will clear orders and detach. Are you sure?",
+                                title))
         return;
     if (Try([&] { UnlockRecord(SelectedKey()); }))
         Client().ui().Message(std::string(kind_) + " " + name + " unlocked", Icon::Information, title);

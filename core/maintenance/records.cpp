@@ -34,7 +34,8 @@ int StoreFields(Db& db, std::string_view table, std::string_view keyColumn, int3
 std::vector<ListItem> RecordList(Db& db, std::string_view table) {
     const std::string key = std::string(table) + "Key";
     std::vector<ListItem> items;
-    for (const Row& row : db.Query("SELECT " + key + ", Name FROM " + std::string(table) + " ORDER BY " + key))
+    for (const Row& row :
+         db.Query("SELECT " + key + ", Name FROM " + std::string(table) + " ORDER BY " + key))
         items.push_back({row.Text("Name"), static_cast<int32_t>(row[0].AsInt())});
     return items;
 }
@@ -52,8 +53,8 @@ std::string TrimmedText(std::string_view text) {
 std::optional<PlayerDetails> ReadPlayer(Db& db, int32_t playerKey) {
     auto row = db.QueryRow("SELECT * FROM Player WHERE PlayerKey = ?", playerKey);
     if (!row) return std::nullopt;
-    return PlayerDetails{row->Text("Name"),  row->Text("Address"),      row->Text("eMail"),
-                         row->Text("Telephone"), std::nullopt, row->Int32("KingdomKey"),
+    return PlayerDetails{row->Text("Name"),      row->Text("Address"), row->Text("eMail"),
+                         row->Text("Telephone"), std::nullopt,         row->Int32("KingdomKey"),
                          row->Bool("OnLine")};
 }
 
@@ -99,32 +100,33 @@ void StorePlayer(Db& db, int32_t playerKey, const PlayerDetails& details) {
 
 std::vector<Hex> CityHexes(Db& db) {
     std::vector<Hex> cities;
-    for (const Row& row : db.Query("SELECT X, Y FROM Location WHERE Terrain = ? ORDER BY Y, X", terrain::kCity))
+    for (const Row& row :
+         db.Query("SELECT X, Y FROM Location WHERE Terrain = ? ORDER BY Y, X", terrain::kCity))
         cities.push_back({static_cast<int16_t>(row.Int("X")), static_cast<int16_t>(row.Int("Y"))});
     return cities;
 }
 
 void GiveThrone(Db& db, int32_t kingdomKey, Hex city) {
     Db::Savepoint transaction(db);
-    db.Exec("UPDATE Kingdom SET ThroneX = -1, ThroneY = -1 WHERE ThroneX = ? AND ThroneY = ?", city.x, city.y);
+    db.Exec("UPDATE Kingdom SET ThroneX = -1, ThroneY = -1 WHERE ThroneX = ? AND ThroneY = ?", city.x,
+            city.y);
     db.Exec("UPDATE Kingdom SET ThroneX = ?, ThroneY = ? WHERE KingdomKey = ?", city.x, city.y, kingdomKey);
     db.Exec("UPDATE Location SET KingdomKey = ? WHERE X = ? AND Y = ?", kingdomKey, city.x, city.y);
-    db.Exec("UPDATE Zone SET KingdomKey = ? WHERE ZoneKey IN (SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?)",
-            kingdomKey, city.x, city.y);
+    db.Exec(
+        "UPDATE Zone SET KingdomKey = ? WHERE ZoneKey IN (SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?)",
+        kingdomKey, city.x, city.y);
     transaction.Commit();
 }
 
 std::optional<KingdomDetails> ReadKingdom(Db& db, int32_t kingdomKey) {
     auto row = db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
     if (!row) return std::nullopt;
-    KingdomDetails kingdom{row->Text("Name"),
-                           row->Text("Throne"),
-                           std::nullopt,
-                           static_cast<int16_t>(row->Int("Alignment")),
-                           row->Int32("Gold"),
-                           row->Int32("Power")};
+    KingdomDetails kingdom{row->Text("Name"),  row->Text("Throne"),
+                           std::nullopt,       static_cast<int16_t>(row->Int("Alignment")),
+                           row->Int32("Gold"), row->Int32("Power")};
     if (row->Int("ThroneX") != kNoThrone || row->Int("ThroneY") != kNoThrone)
-        kingdom.throneCity = Hex{static_cast<int16_t>(row->Int("ThroneX")), static_cast<int16_t>(row->Int("ThroneY"))};
+        kingdom.throneCity =
+            Hex{static_cast<int16_t>(row->Int("ThroneX")), static_cast<int16_t>(row->Int("ThroneY"))};
     return kingdom;
 }
 
@@ -140,7 +142,8 @@ void StoreKingdom(Session& session, int32_t kingdomKey, const KingdomDetails& de
 }
 
 std::optional<std::string> KingdomWithoutThrone(Db& db) {
-    auto row = db.QueryRow("SELECT Name FROM Kingdom WHERE ThroneX = -1 AND ThroneY = -1 ORDER BY KingdomKey");
+    auto row =
+        db.QueryRow("SELECT Name FROM Kingdom WHERE ThroneX = -1 AND ThroneY = -1 ORDER BY KingdomKey");
     if (!row) return std::nullopt;
     return row->Text("Name");
 }
@@ -208,13 +211,15 @@ void DeleteKingdom(Db& db, int32_t kingdomKey) {
     db.Exec("UPDATE Location SET KingdomKey = ? WHERE KingdomKey = ?", landowner::kNoRuler, kingdomKey);
     db.Exec("UPDATE Zone SET KingdomKey = ? WHERE KingdomKey = ?", landowner::kNoRuler, kingdomKey);
     db.Exec("UPDATE Player SET KingdomKey = 0 WHERE KingdomKey = ?", kingdomKey);
-    db.Exec("DELETE FROM KingdomEncounter WHERE KingdomKey = ? OR EncounteredKey = ?", kingdomKey, kingdomKey);
+    db.Exec("DELETE FROM KingdomEncounter WHERE KingdomKey = ? OR EncounteredKey = ?", kingdomKey,
+            kingdomKey);
     db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", kingdomKey);
     db.Exec("DELETE FROM Message WHERE KingdomFromKey = ? OR KingdomToKey = ?", kingdomKey, kingdomKey);
-    for (const Row& unit : db.Query("SELECT UnitKey FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", kingdomKey))
+    for (const Row& unit :
+         db.Query("SELECT UnitKey FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", kingdomKey))
         ForgetUnit(db, unit.Int("UnitKey"));
-    for (const Row& character :
-         db.Query("SELECT CharacterKey FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdomKey))
+    for (const Row& character : db.Query(
+             "SELECT CharacterKey FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdomKey))
         ForgetCharacter(db, character.Int("CharacterKey"));
     transaction.Commit();
 }
@@ -258,12 +263,9 @@ std::optional<RaceDetails> ReadRace(Db& db, int32_t raceKey) {
 }
 
 void StoreRace(Db& db, int32_t raceKey, const RaceDetails& details) {
-    std::vector<FieldValue> fields = {{"Name", TrimmedText(details.name)},
-                                      {"Alignment", details.alignment},
-                                      {"Attack", details.attack},
-                                      {"Defence", details.defence},
-                                      {"Terrain", details.terrain},
-                                      {"Habitat1", details.habitat1},
+    std::vector<FieldValue> fields = {{"Name", TrimmedText(details.name)}, {"Alignment", details.alignment},
+                                      {"Attack", details.attack},          {"Defence", details.defence},
+                                      {"Terrain", details.terrain},        {"Habitat1", details.habitat1},
                                       {"Habitat2", details.habitat2}};
     for (int type = 0; type < 5; ++type)
         fields.emplace_back(kRaceMoveColumns[type], details.move[type]);
@@ -281,7 +283,8 @@ int32_t AddRace(Db& db) {
 void DeleteRace(Db& db, int32_t raceKey) {
     Db::Savepoint transaction(db);
     db.Exec("DELETE FROM Race WHERE RaceKey = ?", raceKey);
-    for (const Row& unit : db.Query("SELECT UnitKey, TroopType FROM Unit WHERE RaceKey = ? ORDER BY UnitKey", raceKey))
+    for (const Row& unit :
+         db.Query("SELECT UnitKey, TroopType FROM Unit WHERE RaceKey = ? ORDER BY UnitKey", raceKey))
         RemoveUnit(db, unit.Int("UnitKey"), unit.Int("TroopType"));
     for (const Row& character :
          db.Query("SELECT CharacterKey FROM Character WHERE RaceKey = ? ORDER BY CharacterKey", raceKey))
@@ -310,9 +313,11 @@ std::vector<ListItem> MoveModifierChoices(int16_t troopType) {
 std::vector<ListItem> RacesForAlignment(Db& db, int16_t kingdomAlignment) {
     Rows rows;
     if (kingdomAlignment == alignment::kGood)
-        rows = db.Query("SELECT RaceKey, Name FROM Race WHERE Alignment <> ? ORDER BY RaceKey", alignment::kEvil);
+        rows = db.Query("SELECT RaceKey, Name FROM Race WHERE Alignment <> ? ORDER BY RaceKey",
+                        alignment::kEvil);
     else if (kingdomAlignment == alignment::kEvil)
-        rows = db.Query("SELECT RaceKey, Name FROM Race WHERE Alignment <> ? ORDER BY RaceKey", alignment::kGood);
+        rows = db.Query("SELECT RaceKey, Name FROM Race WHERE Alignment <> ? ORDER BY RaceKey",
+                        alignment::kGood);
     else
         rows = db.Query("SELECT RaceKey, Name FROM Race ORDER BY RaceKey");
     std::vector<ListItem> races;
@@ -394,7 +399,8 @@ void StoreUnit(Session& session, int32_t unitKey, const UnitDetails& details) {
                  {"KingdomKey", details.kingdomKey},
                  {"RaceKey", details.raceKey},
                  {"TroopType", details.troopType}});
-    if (before && (before->Int("RaceKey") != details.raceKey || before->Int("TroopType") != details.troopType)) {
+    if (before &&
+        (before->Int("RaceKey") != details.raceKey || before->Int("TroopType") != details.troopType)) {
         FightingValues values = UnitFightingValues(db, details.troopType, details.raceKey);
         StoreFields(db, "Unit", "UnitKey", unitKey,
                     {{"Movement", MovementAllowance(session, details.troopType, details.raceKey)},

@@ -7,7 +7,8 @@
 
 namespace skar {
 
-int64_t KingdomScoreValue(int64_t developmentLevels, int64_t cities, int64_t zones, int64_t hexes, int64_t power) {
+int64_t KingdomScoreValue(int64_t developmentLevels, int64_t cities, int64_t zones, int64_t hexes,
+                          int64_t power) {
     return 10000 * developmentLevels + 2000 * cities + 100 * zones + hexes + power;
 }
 

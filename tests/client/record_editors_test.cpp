@@ -33,15 +33,25 @@ class RecordEditorTest : public testing::Test {
         game.AddGame(10, 8);
         for (auto [x, y] : {std::pair{2, 1}, {7, 2}, {3, 6}, {8, 6}})
             game.SetHex(x, y, {{"Terrain", 22}});
-        game.Insert("Kingdom", {{"KingdomKey", 6}, {"Name", "Orm"}, {"ThroneX", 2}, {"ThroneY", 1}, {"Alignment", 2}});
-        game.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Vale"}, {"ThroneX", 7}, {"ThroneY", 2}, {"Alignment", 0}});
-        game.Insert("Kingdom", {{"KingdomKey", 4}, {"Name", "Thorn"}, {"ThroneX", 3}, {"ThroneY", 6}, {"Alignment", 1}});
+        game.Insert("Kingdom",
+                    {{"KingdomKey", 6}, {"Name", "Orm"}, {"ThroneX", 2}, {"ThroneY", 1}, {"Alignment", 2}});
+        game.Insert("Kingdom",
+                    {{"KingdomKey", 2}, {"Name", "Vale"}, {"ThroneX", 7}, {"ThroneY", 2}, {"Alignment", 0}});
+        game.Insert("Kingdom",
+                    {{"KingdomKey", 4}, {"Name", "Thorn"}, {"ThroneX", 3}, {"ThroneY", 6}, {"Alignment", 1}});
         game.SetLastKey(keytype::kKingdom, 6);
-        game.Insert("Race", {{"RaceKey", 3}, {"Name", "Elves"}, {"Alignment", 0}, {"Attack", 3}, {"Defence", 2}});
-        game.Insert("Race", {{"RaceKey", 1}, {"Name", "Orcs"}, {"Alignment", 2}, {"Attack", 4}, {"Defence", 1}});
-        game.Insert("Race", {{"RaceKey", 5}, {"Name", "Men"}, {"Alignment", 1}, {"Attack", 2}, {"Defence", 2}});
-        game.Insert("Player", {{"PlayerKey", 4}, {"Name", "Dara"}, {"KingdomKey", 4}, {"Password", HashPassword("Owl")}});
-        game.Insert("Player", {{"PlayerKey", 1}, {"Name", "Mira"}, {"KingdomKey", 6}, {"Password", HashPassword("Raven")}});
+        game.Insert("Race",
+                    {{"RaceKey", 3}, {"Name", "Elves"}, {"Alignment", 0}, {"Attack", 3}, {"Defence", 2}});
+        game.Insert("Race",
+                    {{"RaceKey", 1}, {"Name", "Orcs"}, {"Alignment", 2}, {"Attack", 4}, {"Defence", 1}});
+        game.Insert("Race",
+                    {{"RaceKey", 5}, {"Name", "Men"}, {"Alignment", 1}, {"Attack", 2}, {"Defence", 2}});
+        game.Insert(
+            "Player",
+            {{"PlayerKey", 4}, {"Name", "Dara"}, {"KingdomKey", 4}, {"Password", HashPassword("Owl")}});
+        game.Insert(
+            "Player",
+            {{"PlayerKey", 1}, {"Name", "Mira"}, {"KingdomKey", 6}, {"Password", HashPassword("Raven")}});
         game.Insert("Player", {{"PlayerKey", 2}, {"Name", "Cole"}, {"KingdomKey", 2}});
         game.SetLastKey(keytype::kPlayer, 4);
         client.OpenGame("Testgame");
@@ -105,8 +115,10 @@ TEST_F(RecordEditorTest, PasswordIsNeverShownAndAnEmptyBoxKeepsIt) {
 
     Field<QPlainTextEdit>(editor, "txtAddress")->setPlainText(QStringLiteral("Mill Lane 3\nOrmsby  "));
     editor.SelectRecord(2);  // stores Mira, password box left empty
-    EXPECT_TRUE(VerifyPassword(db().Scalar("SELECT Password FROM Player WHERE PlayerKey = 1").AsText(), "raven"));
-    EXPECT_EQ(db().Scalar("SELECT Address FROM Player WHERE PlayerKey = 1").AsText(), "Mill Lane 3\r\nOrmsby");
+    EXPECT_TRUE(
+        VerifyPassword(db().Scalar("SELECT Password FROM Player WHERE PlayerKey = 1").AsText(), "raven"));
+    EXPECT_EQ(db().Scalar("SELECT Address FROM Player WHERE PlayerKey = 1").AsText(),
+              "Mill Lane 3\r\nOrmsby");
 
     password->setText(QStringLiteral(" Heron "));
     Field<QComboBox>(editor, "cboKingdom")->setCurrentIndex(-1);  // no kingdom chosen: the kingdom stays
@@ -233,7 +245,8 @@ TEST_F(RecordEditorTest, CharacterSetIsAddedAtTheThroneAfterTheQuestion) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Create a set of characters for this kingdom. Are you sure?");
     EXPECT_EQ(ui.messages[0].title, "Add Character Set");
-    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Character WHERE KingdomKey = 2 AND X = 7 AND Y = 2").AsInt(), 4);
+    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Character WHERE KingdomKey = 2 AND X = 7 AND Y = 2").AsInt(),
+              4);
     // Vale is good: no evil race.
     EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Character WHERE RaceKey = 1").AsInt(), 0);
     EXPECT_EQ(Field<QLabel>(editor, "lblCharacters")->text().toStdString(), "Characters: 4");
@@ -267,8 +280,8 @@ TEST_F(RecordEditorTest, RaceEditorShowsNotAllowedAndStoresTheModifiers) {
     EXPECT_EQ(Field<QComboBox>(editor, "cboMoveNavy")->currentText().toStdString(), " -06");
     EXPECT_EQ(Field<QComboBox>(editor, "cboHabitat1")->currentText().toStdString(), "(Anywhere)");
     cavalry->setCurrentIndex(cavalry->findData(2));
-    Field<QComboBox>(editor, "cboTerrain")->setCurrentIndex(
-        Field<QComboBox>(editor, "cboTerrain")->findText(QStringLiteral("Forest")));
+    Field<QComboBox>(editor, "cboTerrain")
+        ->setCurrentIndex(Field<QComboBox>(editor, "cboTerrain")->findText(QStringLiteral("Forest")));
     editor.CloseEditor();
     auto elves = db().QueryRow("SELECT * FROM Race WHERE RaceKey = 3");
     EXPECT_EQ(elves->Int("MoveCavalry"), 2);
@@ -281,13 +294,23 @@ TEST_F(RecordEditorTest, RaceEditorShowsNotAllowedAndStoresTheModifiers) {
     again.show();
     again.SelectRecord(1);
     again.cmdDelete()->click();
-    EXPECT_EQ(ui.messages.back().text, "Delete Race Orcs and all units and characters of that race. Are you sure?");
+    EXPECT_EQ(ui.messages.back().text,
+              "Delete Race Orcs and all units and characters of that race. Are you sure?");
     EXPECT_EQ(ui.messages.back().title, "Delete Race");
 }
 
 TEST_F(RecordEditorTest, UnitRacesFollowTheKingdomAndANewTypeGetsNewValues) {
-    game.Insert("Unit", {{"UnitKey", 12}, {"Name", "Wardens"}, {"KingdomKey", 2}, {"RaceKey", 3}, {"TroopType", 1},
-                         {"Number", 200}, {"X", 4}, {"Y", 4}, {"Movement", 4}, {"Attack", 7}, {"Defence", 5}});
+    game.Insert("Unit", {{"UnitKey", 12},
+                         {"Name", "Wardens"},
+                         {"KingdomKey", 2},
+                         {"RaceKey", 3},
+                         {"TroopType", 1},
+                         {"Number", 200},
+                         {"X", 4},
+                         {"Y", 4},
+                         {"Movement", 4},
+                         {"Attack", 7},
+                         {"Defence", 5}});
     frmUnit editor(client);
     editor.show();
     auto* race = Field<QComboBox>(editor, "cboRace");
@@ -319,8 +342,13 @@ TEST_F(RecordEditorTest, UnitRacesFollowTheKingdomAndANewTypeGetsNewValues) {
 }
 
 TEST_F(RecordEditorTest, UnlockAsksThenClearsOrdersAndSaysSo) {
-    game.Insert("Character", {{"CharacterKey", 5}, {"Name", "Ilsa"}, {"KingdomKey", 4}, {"RaceKey", 5},
-                              {"Order1", 4}, {"AttachedTo", 12}, {"MoveMode", 5}});
+    game.Insert("Character", {{"CharacterKey", 5},
+                              {"Name", "Ilsa"},
+                              {"KingdomKey", 4},
+                              {"RaceKey", 5},
+                              {"Order1", 4},
+                              {"AttachedTo", 12},
+                              {"MoveMode", 5}});
     frmCharacter editor(client);
     editor.show();
     ui.answers.push_back(Answer::Yes);

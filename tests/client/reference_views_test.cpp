@@ -1,5 +1,5 @@
-// The scores, the game data, the About box and the help, offscreen; and the menu entries that open them and the
-// record editors.
+// The scores, the game data, the About box and the help, offscreen; and the menu entries that open them and
+// the record editors.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -182,17 +182,19 @@ TEST_F(ReferenceViewTest, FunctionKeyOneOpensThePageOfTheWindow) {
 TEST_F(ReferenceViewTest, MenuEntriesOfTheEditorsViewsAndHelpAreConnected) {
     frmMain window(client);
     const MainMenus& m = window.mnu();
-    for (QAction* entry : {m.mnuFilePlayerDetails, m.mnuAdminPlayer, m.mnuAdminKingdom, m.mnuAdminRace,
-                           m.mnuAdminUnit, m.mnuAdminCharacter, m.mnuViewScores, m.mnuHelpContents,
-                           m.mnuHelpSearch, m.mnuHelpWhatsThis, m.mnuHelpGameData, m.mnuHelpRaceData,
-                           m.mnuHelpAbout}) {
+    for (QAction* entry :
+         {m.mnuFilePlayerDetails, m.mnuAdminPlayer, m.mnuAdminKingdom, m.mnuAdminRace, m.mnuAdminUnit,
+          m.mnuAdminCharacter, m.mnuViewScores, m.mnuHelpContents, m.mnuHelpSearch, m.mnuHelpWhatsThis,
+          m.mnuHelpGameData, m.mnuHelpRaceData, m.mnuHelpAbout}) {
         EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
     }
     EXPECT_EQ(HelpTopicOf(window.picMap()).toStdString(), "map.html");
 
     // The entries open their windows; each is closed again as soon as it shows.
-    for (auto [entry, name] : {std::pair{m.mnuViewScores, "frmScore"}, {m.mnuHelpGameData, "frmGameData"},
-                               {m.mnuAdminKingdom, "frmKingdom"}, {m.mnuHelpRaceData, "frmRace"}}) {
+    for (auto [entry, name] : {std::pair{m.mnuViewScores, "frmScore"},
+                               {m.mnuHelpGameData, "frmGameData"},
+                               {m.mnuAdminKingdom, "frmKingdom"},
+                               {m.mnuHelpRaceData, "frmRace"}}) {
         QString opened;
         QTimer::singleShot(0, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {

@@ -28,8 +28,7 @@ TEST(PlayerRecordTest, NewPlayerTakesTheFirstGapAfterTheRunFromOneElseTheNextKey
         {{4, 1, 2}, 4, 3},  // in any order of writing
         {{1, 2, 3}, 3, 4},  // no gap: the counter
         {{2, 3}, 3, 4},     // no player 1: the counter
-        {{1, 3, 5}, 5, 2},
-        {{}, 0, 1},
+        {{1, 3, 5}, 5, 2}, {{}, 0, 1},
     };
     for (const Case& c : cases) {
         TempGame g;
@@ -50,8 +49,10 @@ TEST(PlayerRecordTest, NewPlayerTakesTheFirstGapAfterTheRunFromOneElseTheNextKey
 
 TEST(PlayerRecordTest, StoresTrimmedTextsAndAPasswordOnlyWhenOneIsTyped) {
     TempGame g;
-    g.Insert("Player", {{"PlayerKey", 3}, {"Name", "Mira"}, {"Password", HashPassword("Raven")}, {"KingdomKey", 2}});
-    PlayerDetails details{"  Mira Vell ", "1 Hill Road\r\nOrm\r\n", " mira@example.org", " 555 ", "   ", 4, true};
+    g.Insert("Player",
+             {{"PlayerKey", 3}, {"Name", "Mira"}, {"Password", HashPassword("Raven")}, {"KingdomKey", 2}});
+    PlayerDetails details{
+        "  Mira Vell ", "1 Hill Road\r\nOrm\r\n", " mira@example.org", " 555 ", "   ", 4, true};
     StorePlayer(g.db(), 3, details);
     auto row = g.db().QueryRow("SELECT * FROM Player WHERE PlayerKey = 3");
     EXPECT_EQ(row->Text("Name"), "Mira Vell");
@@ -217,13 +218,27 @@ class TroopRecordTest : public testing::Test {
   protected:
     void SetUp() override {
         g.AddGame(4, 4);
-        g.Insert("Race", {{"RaceKey", 4}, {"Name", "Elves"}, {"Alignment", 0}, {"Attack", 3}, {"Defence", 2},
+        g.Insert("Race", {{"RaceKey", 4},
+                          {"Name", "Elves"},
+                          {"Alignment", 0},
+                          {"Attack", 3},
+                          {"Defence", 2},
                           {"MoveCavalry", 2}});
-        g.Insert("Race", {{"RaceKey", 2}, {"Name", "Orcs"}, {"Alignment", 2}, {"Attack", 4}, {"Defence", 1},
+        g.Insert("Race", {{"RaceKey", 2},
+                          {"Name", "Orcs"},
+                          {"Alignment", 2},
+                          {"Attack", 4},
+                          {"Defence", 1},
                           {"MoveCavalry", -99}});
-        g.Insert("Unit", {{"UnitKey", 11}, {"RaceKey", 4}, {"TroopType", 1}, {"Number", 100}, {"Movement", 4},
-                          {"Attack", 5}, {"Defence", 4}});
-        g.Insert("Unit", {{"UnitKey", 6}, {"RaceKey", 2}, {"TroopType", 0}, {"AttachedTo", 11}, {"MoveMode", 5}});
+        g.Insert("Unit", {{"UnitKey", 11},
+                          {"RaceKey", 4},
+                          {"TroopType", 1},
+                          {"Number", 100},
+                          {"Movement", 4},
+                          {"Attack", 5},
+                          {"Defence", 4}});
+        g.Insert("Unit",
+                 {{"UnitKey", 6}, {"RaceKey", 2}, {"TroopType", 0}, {"AttachedTo", 11}, {"MoveMode", 5}});
         g.Insert("Character", {{"CharacterKey", 3}, {"RaceKey", 2}, {"AttachedTo", 11}, {"MoveMode", 5}});
         g.Insert("Character", {{"CharacterKey", 9}, {"RaceKey", 4}});
         g.Insert("Zone", {{"ZoneKey", 1}, {"UnitKey", 11}, {"MilitiaKey", 6}});
@@ -264,8 +279,8 @@ TEST(UnitFightingValuesTest, TroopTypeTimesRaceInTenthsAndOneWithoutARace) {
         int16_t type;
         int32_t race;
         int32_t attack, defence;
-    } cases[] = {{0, 1, 3, 5}, {1, 1, 3, 5}, {2, 1, 6, 8}, {3, 1, 3, 50}, {4, 1, 15, 50}, {7, 1, 3, 4},
-                 {2, 99, 2, 2}};
+    } cases[] = {{0, 1, 3, 5},   {1, 1, 3, 5}, {2, 1, 6, 8}, {3, 1, 3, 50},
+                 {4, 1, 15, 50}, {7, 1, 3, 4}, {2, 99, 2, 2}};
     for (const Case& c : cases) {
         FightingValues v = UnitFightingValues(g.db(), c.type, c.race);
         EXPECT_EQ(v.attack, c.attack) << c.type << " " << c.race;
@@ -297,7 +312,8 @@ TEST_F(TroopRecordTest, DeletingARaceTakesItsUnitsAndCharactersWithThem) {
 }
 
 TEST_F(TroopRecordTest, UnlockClearsOrdersAndDetaches) {
-    g.db().Exec("UPDATE Unit SET Order1 = 4, Condition1 = 2, Order2 = 10, Condition2 = 1, StandingOrder1 = 1");
+    g.db().Exec(
+        "UPDATE Unit SET Order1 = 4, Condition1 = 2, Order2 = 10, Condition2 = 1, StandingOrder1 = 1");
     UnlockUnit(g.db(), 6);
     Row unit = Unit(6);
     for (const char* field : {"MoveMode", "AttachedTo", "Order1", "Order2", "Condition1", "Condition2"})

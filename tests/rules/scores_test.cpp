@@ -14,7 +14,8 @@ TEST(ScoresTest, OrderedByScoreWithNeutralForAKingdomWithoutPlayer) {
     TempGame g;
     g.AddGame(6, 4);
     // Kingdom 7: two cities and three more hexes, one zone, Government 1.
-    g.Insert("Kingdom", {{"KingdomKey", 7}, {"Name", "Orm"}, {"Alignment", 2}, {"Power", 40}, {"Government", 1}});
+    g.Insert("Kingdom",
+             {{"KingdomKey", 7}, {"Name", "Orm"}, {"Alignment", 2}, {"Power", 40}, {"Government", 1}});
     // Kingdom 3: no land, but Military 2 and Religion 1; a name longer than 25 characters.
     g.Insert("Kingdom", {{"KingdomKey", 3},
                          {"Name", "The Very Long Reach of Éloise"},
