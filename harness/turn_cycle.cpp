@@ -139,8 +139,10 @@ TurnSummary TurnCycle::PlayTurn() {
             throw RuntimeFault(fault::kInvalidCall, "The host could not adjudicate the turn.");
 
         summary.turn = report.turn;
-        for (const auto& import : report.imports)
+        for (const auto& import : report.imports) {
             if (import.Applied()) ++summary.ordersImported;
+            summary.ordersRefused += import.read.refused.Total();
+        }
         summary.battles = report.adjudication.battles;
         summary.unitsRaised = report.unitsRaised;
         summary.zonesChanged = report.zonesChanged;
@@ -167,10 +169,10 @@ TurnSummary TurnCycle::PlayTurn() {
 
 std::string SummaryLine(const TurnSummary& s) {
     return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) +
-           " orders files imported, " + std::to_string(s.battles) + " battles, " +
-           std::to_string(s.unitsRaised) + " units raised, " + std::to_string(s.zonesChanged) +
-           " zones changed hands, " + std::to_string(s.sightings) + " sightings, " +
-           std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
+           " orders files imported, " + std::to_string(s.ordersRefused) + " orders refused, " +
+           std::to_string(s.battles) + " battles, " + std::to_string(s.unitsRaised) + " units raised, " +
+           std::to_string(s.zonesChanged) + " zones changed hands, " + std::to_string(s.sightings) +
+           " sightings, " + std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
            " results files loaded";
 }
 

@@ -1,11 +1,16 @@
 #include "core/turnfiles/orders_file.h"
 
+#include <map>
+#include <set>
+#include <utility>
+
 #include "core/common/errors.h"
 #include "core/common/password.h"
 #include "core/database/keys.h"
 #include "core/database/session.h"
 #include "core/rules/lookups.h"
 #include "core/rules/map.h"
+#include "core/rules/plotting.h"
 #include "core/turnfiles/turn_file.h"
 
 namespace skar {
@@ -106,10 +111,26 @@ std::string Label(std::string_view table, int64_t key) {
 // and counted.
 class OrdersImporter {
   public:
+    // Made before the kingdom's pending routes are deleted: it keeps them, to know a step the master
+    // already holds.
     OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn,
                    OrdersImportResult& result)
         : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result) {
         lastUnitKey_ = db_.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt();
+        for (const bool character : {false, true}) {
+            const std::string sql =
+                character
+                    ? "SELECT o.CharacterKey AS TroopKey, o.X, o.Y, o.Terrain, o.MoveRemaining FROM "
+                      "CharacterOrder o, Character c WHERE c.CharacterKey = o.CharacterKey AND c.KingdomKey "
+                      "= ? AND o.TurnNumber = 0 ORDER BY o.CharacterOrderKey"
+                    : "SELECT o.UnitKey AS TroopKey, o.X, o.Y, o.Terrain, o.MoveRemaining FROM UnitOrder o, "
+                      "Unit u WHERE u.UnitKey = o.UnitKey AND u.KingdomKey = ? AND o.TurnNumber = 0 ORDER "
+                      "BY o.UnitOrderKey";
+            for (const auto& row : db_.Query(sql, k_)) {
+                routes_[{character, row.Int32("TroopKey")}].master.push_back(
+                    {row.Int("X"), row.Int("Y"), row.Int("Terrain"), row.Int("MoveRemaining")});
+            }
+        }
     }
 
     void Apply(const DecodedRecord& r) {
@@ -191,26 +212,53 @@ class OrdersImporter {
             r.Int("Condition2"), key, k_);
     }
 
-    // Terrain of a route step: the record's, or the master map's when the record has 0.
-    int16_t StepTerrain(const DecodedRecord& r) {
-        int32_t terrain = r.Int("Terrain");
-        return terrain != 0 ? static_cast<int16_t>(terrain) : TerrainOrChasm(db_, r.Int("X"), r.Int("Y"));
+    // A route step obeys the plotting rules: next to the troop's previous pending step (or, for the first,
+    // to its hex in the master), none for militia. A step that breaks them ends the troop's route: it and
+    // every later step of the troop are refused. The terrain is the master's, and move ticks already spent
+    // are kept only where the master's own step held them.
+    //
+    // The steps a file repeats, in order, from the master's own pending route of the troop are taken as the
+    // master holds them, with their terrain and the ticks spent on them (no more than the file says): they
+    // add nothing the master did not have, and such a route need not start next to the troop (one carried
+    // by its leader, or following another, can hold one that does not).
+    void RouteStep(const DecodedRecord& r, bool character) {
+        const int32_t key = r.Int(character ? "CharacterKey" : "UnitKey");
+        if (!(character ? OwnCharacter(key) : OwnUnit(key)))
+            return RefuseRow(character ? "Character" : "Unit", character ? "CharacterKey" : "UnitKey", key);
+        if (!character && recreated_.count(key)) return Refuse(Refusal::Disbanding);
+        Route& route = routes_[{character, key}];
+        if (route.ended) return Refuse(Refusal::RouteStep);
+
+        MoveStep step;
+        step.x = r.Int("X");
+        step.y = r.Int("Y");
+        step.order1 = r.Int("Order1");
+        step.order1Condition = r.Int("Order1Condition");
+        step.order2 = r.Int("Order2");
+        step.order2Condition = r.Int("Order2Condition");
+        if (!route.diverged && route.matched < route.master.size() &&
+            route.master[route.matched].x == step.x && route.master[route.matched].y == step.y) {
+            const MasterStep& own = route.master[route.matched++];
+            const int32_t spent = r.Int("MoveRemaining");
+            step.terrain = static_cast<int>(own.terrain);
+            step.moveRemaining = spent >= 0 && spent <= own.moveRemaining ? spent : 0;
+        } else {
+            route.diverged = true;
+            if (CheckMoveStep(db_, character, key, step.x, step.y) != StepRefusal::None) {
+                route.ended = true;
+                return Refuse(Refusal::RouteStep);
+            }
+            step.terrain = TerrainOrChasm(db_, step.x, step.y);
+        }
+        InsertMoveStep(db_, character, key, step);
     }
 
-    void CharacterRouteStep(const DecodedRecord& r) {
-        int32_t key = r.Int("CharacterKey");
-        if (!OwnCharacter(key)) return RefuseRow("Character", "CharacterKey", key);
-        int16_t terrain = StepTerrain(r);
-        db_.Exec(
-            "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, Order1, "
-            "Order1Condition, Order2, Order2Condition, MoveRemaining, TurnNumber) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            NextKey(db_, keytype::kCharacterOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
-            r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
-    }
+    void CharacterRouteStep(const DecodedRecord& r) { RouteStep(r, true); }
 
     void Unit(const DecodedRecord& r) {
         int32_t key = r.Int("UnitKey");
+        // A unit the file brought back keeps its orders to disband, whatever the file says of it later.
+        if (recreated_.count(key)) return Refuse(Refusal::Disbanding);
         if (OwnUnit(key)) {
             db_.Exec(
                 "UPDATE Unit SET Name = ?, [Order] = ?, StandingOrder1 = ?, StandingCondition1 = ?, "
@@ -234,18 +282,10 @@ class OrdersImporter {
             "StandingOrder2, StandingCondition2, Order1, Condition1, Order2, Condition2) "
             "VALUES (?, ?, ?, 0, 1, 11, 0, 10, 0, 11, 0, 10, 0)",
             key, k_, r.Text("Name"));
+        recreated_.insert(key);
     }
 
-    void UnitRouteStep(const DecodedRecord& r) {
-        int32_t key = r.Int("UnitKey");
-        if (!OwnUnit(key)) return RefuseRow("Unit", "UnitKey", key);
-        int16_t terrain = StepTerrain(r);
-        db_.Exec(
-            "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, "
-            "Order2Condition, MoveRemaining, TurnNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            NextKey(db_, keytype::kUnitOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
-            r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
-    }
+    void UnitRouteStep(const DecodedRecord& r) { RouteStep(r, false); }
 
     void Kingdom(const DecodedRecord& r) {
         int32_t key = r.Int("KingdomKey");
@@ -305,12 +345,40 @@ class OrdersImporter {
         if (changed == 0) RefuseRow("Zone", "ZoneKey", key);
     }
 
+    // A letter goes to a kingdom and is of bounded length. There is one per addressee and turn: a later one
+    // replaces the earlier, as editing it in the court does, and a blank one takes it back.
     void Message(const DecodedRecord& r) {
         if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        const int32_t to = r.Int("KingdomToKey");
+        const std::string text = r.Text("Message");
+        if (CharacterCount(text) > kMaxLetterLength ||
+            !db_.QueryRow("SELECT 1 FROM Kingdom WHERE KingdomKey = ?", to))
+            return Refuse(Refusal::Letter);
+        db_.Exec("DELETE FROM Message WHERE KingdomFromKey = ? AND KingdomToKey = ? AND TurnNumber = ?", k_,
+                 to, t_);
+        if (TrimSpaces(text).empty()) return;
         db_.Exec(
             "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)", k_,
-            r.Int("KingdomToKey"), t_, r.Text("Message"));
+            to, t_, text);
     }
+
+    // Characters of a UTF-8 text (each was one byte in the file).
+    static size_t CharacterCount(std::string_view text) {
+        size_t count = 0;
+        for (char c : text)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+        return count;
+    }
+
+    struct MasterStep {
+        int64_t x, y, terrain, moveRemaining;
+    };
+    struct Route {
+        std::vector<MasterStep> master;  // the master's own pending steps of the troop, in route order
+        size_t matched = 0;              // how many of them the file has repeated so far
+        bool diverged = false;           // the file's route has left the master's
+        bool ended = false;              // a step broke the plotting rules: the rest is refused
+    };
 
     Db& db_;
     int32_t p_;
@@ -318,6 +386,8 @@ class OrdersImporter {
     int16_t t_;
     int64_t lastUnitKey_ = 0;
     OrdersImportResult& result_;
+    std::map<std::pair<bool, int32_t>, Route> routes_;  // by (is a character, troop key)
+    std::set<int32_t> recreated_;                       // units the file brought back to disband
 };
 
 std::string Plural(int count, std::string_view one, std::string_view many) {
@@ -468,6 +538,8 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     // One transaction for the whole file: a statement that fails is counted and the import goes on.
     Db::Savepoint transaction(db);
     auto attempt = [&](auto&& work) { result.Attempt(work); };
+    std::optional<OrdersImporter> importer;
+    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
     // The pending routes are replaced by the file's; routes already walked stay.
     attempt([&] {
         db.Exec(
@@ -481,8 +553,6 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
             "KingdomKey = ?)",
             k);
     });
-    std::optional<OrdersImporter> importer;
-    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
     if (importer) {
         ReadRecords(
             image, OrdersRecordLayout, [&](const DecodedRecord& r) { importer->Apply(r); }, result);
@@ -602,7 +672,18 @@ void ShowImportMessages(Session& session, const OrdersFileImport& import) {
 }
 
 bool ImportOrdersFile(Session& session, int32_t playerKey) {
-    OrdersFileImport import = ImportPlayerOrders(session, playerKey);
+    OrdersFileImport import;
+    try {
+        import = ImportPlayerOrders(session, playerKey);
+    } catch (const Fault& f) {
+        // The database itself failed: the import was rolled back and the file stays where it is.
+        session.ui().Message("The orders file of player " + std::to_string(playerKey) +
+                                 " could not be imported and nothing was "
+                                 "changed.\r\n\r\n" +
+                                 DescribeDatabaseFailure(session.db(), f),
+                             Icon::Critical);
+        return false;
+    }
     if (import.Applied()) {
         for (const auto& problem : MoveImportedOrders(session))
             import.read.Failed(75, "Path/File access error: " + problem);

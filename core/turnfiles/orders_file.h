@@ -4,8 +4,9 @@
 //
 // The player's program writes it (WriteOrdersFile); the master's program or host reads it into the
 // master database (ImportOrdersFile). A file speaks for one player and that player's kingdom only:
-// records that name rows of anyone else are refused, and so are route steps off the plotting rules and
-// letters beyond one per addressee or of unbounded length.
+// records that name rows of anyone else are refused, and so are route steps off the plotting rules, orders
+// for a unit the same file brought back to disband, and letters to no kingdom or beyond a length. A kingdom
+// sends one letter per addressee and turn: a later one replaces the earlier.
 #pragma once
 
 #include <array>
