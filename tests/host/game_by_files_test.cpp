@@ -76,9 +76,9 @@ TEST(GameByFilesTest, AGameStartsFromTheFilesOfSkarNewgameAndPlaysATurnByFiles) 
         ASSERT_TRUE(game.LoadTurn()) << (game.ui().messages.empty() ? "" : game.ui().messages.back().text);
         EXPECT_TRUE(fs::exists(copy / "S000001R.IN"));
         Db& db = game.session().db();
-        unit = static_cast<int32_t>(
-            db.Scalar("SELECT MIN(UnitKey) FROM Unit WHERE KingdomKey = ?", game.session().CurrentKingdomKey())
-                   .AsInt());
+        unit = static_cast<int32_t>(db.Scalar("SELECT MIN(UnitKey) FROM Unit WHERE KingdomKey = ?",
+                                              game.session().CurrentKingdomKey())
+                                        .AsInt());
         ASSERT_GT(unit, 0) << "the results of turn 0 bring the kingdom's troops";
         db.Exec("UPDATE Unit SET Name = 'The Saga Guard' WHERE UnitKey = ?", unit);
         ASSERT_TRUE(game.SaveTurn());
@@ -89,7 +89,8 @@ TEST(GameByFilesTest, AGameStartsFromTheFilesOfSkarNewgameAndPlaysATurnByFiles) 
     ASSERT_EQ(turn.status, 0) << turn.out << turn.err;
     EXPECT_NE(turn.out.find("Player 1: S000001U.OUT imported"), std::string::npos) << turn.out;
     EXPECT_NE(turn.out.find("Player 2: no orders file (S000002U.OUT)."), std::string::npos) << turn.out;
-    EXPECT_NE(turn.out.find("Results files written: S001001U.IN, S001002U.IN."), std::string::npos) << turn.out;
+    EXPECT_NE(turn.out.find("Results files written: S001001U.IN, S001002U.IN."), std::string::npos)
+        << turn.out;
     EXPECT_TRUE(fs::exists(master / "S000001R.OUT"));
 
     fs::copy_file(master / "S001001U.IN", copy / "S001001U.IN");

@@ -93,7 +93,8 @@ TEST(CommandLineTest, ABadArgumentIsNamedWithWhatIsAllowed) {
         EXPECT_EQ(t.Parse(c.args), kUsageStatus) << c.said;
         const std::string err = Contents(t.err);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
-        EXPECT_NE(err.find("usage: tool [OPTION]... NAME\nTry \"tool --help\" for more.\n"), std::string::npos);
+        EXPECT_NE(err.find("usage: tool [OPTION]... NAME\nTry \"tool --help\" for more.\n"),
+                  std::string::npos);
         EXPECT_EQ(Contents(t.out), "");
     }
 }

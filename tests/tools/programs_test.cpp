@@ -20,9 +20,9 @@ using test::TempFolder;
 
 struct ProgramCase {
     std::string program;
-    bool usesGames;         // its help says where the games are kept
+    bool usesGames;  // its help says where the games are kept
     std::string badArguments;
-    std::string refusal;    // what standard error says of them
+    std::string refusal;  // what standard error says of them
 };
 
 const ProgramCase kPrograms[] = {
@@ -31,8 +31,10 @@ const ProgramCase kPrograms[] = {
     {"skar-newgame", true, "--width 19 Alpha",
      "skar-newgame: the value \"19\" of --width is not a whole number from 20 to 120."},
     {"skar-emptydb", true, "", "skar-emptydb: FILE is missing."},
-    {"skar-demo", true, "--turns -1", "skar-demo: the value \"-1\" of --turns is not a whole number from 0 to 1000."},
-    {"skar-bench", false, "--turns 0", "skar-bench: the value \"0\" of --turns is not a whole number from 1 to 1000."},
+    {"skar-demo", true, "--turns -1",
+     "skar-demo: the value \"-1\" of --turns is not a whole number from 0 to 1000."},
+    {"skar-bench", false, "--turns 0",
+     "skar-bench: the value \"0\" of --turns is not a whole number from 1 to 1000."},
     {"skar-client-bench", false, "--repeat many",
      "skar-client-bench: the value \"many\" of --repeat is not a whole number from 1 to 1000."},
 };
@@ -94,8 +96,8 @@ TEST_F(ProgramsTest, EmptyDatabaseToolRefusesAnExistingFileAndOptionsAsNames) {
     }
     ProgramRun again = RunProgram(Environment(), "skar-emptydb", game);
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.err,
-              "skar-emptydb: " + game + " already exists; nothing was changed (give --force to replace it).\n");
+    EXPECT_EQ(again.err, "skar-emptydb: " + game +
+                             " already exists; nothing was changed (give --force to replace it).\n");
     auto games = [&] {
         Db db;
         db.Open(game);
