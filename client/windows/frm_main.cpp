@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/client_session.h"
+#include "client/app/game_commands.h"
 #include "client/app/reference_commands.h"
 #include "client/windows/frm_password.h"
 #include "client/windows/frm_splash.h"
@@ -194,6 +195,7 @@ void frmMain::BuildMenus() {
     connect(m.mnuViewZonesOwn, &QAction::triggered, this, [this] { ChooseZoneView(map::ZoneView::Own); });
     connect(m.mnuViewRefreshMap, &QAction::triggered, this, &frmMain::RefreshMap);
     ConnectRecordAndReferenceCommands(*this);
+    ConnectGameCommands(*this);
 }
 
 void frmMain::SetMode(int16_t mode, bool relayout) {
@@ -321,6 +323,7 @@ void frmMain::Logon() {
     AutoSave();
     {
         frmPassword dialog(client_, this);
+        dialog.SetNewGameHandler([this] { return ShowNewGameDialog(client_, this); });
         dialog.exec();
     }
     ReadDisplayOptions();

@@ -118,7 +118,9 @@ class frmMain : public QMainWindow {
     const map::OverlayChoices& Overlays() const { return overlays_; }
     std::string MapCaption(int x, int y);
 
-    // Display options of the logged-on user.
+    // Display options of the logged-on user: read again from the preferences (the map's tooltip is cleared
+    // when Map Tips is off).
+    void ReadDisplayOptions();
     bool LargeRouteMarkers() const { return largeRouteMarkers_; }
     bool ScrollToSelectedTroop() const { return scrollToSelected_; }
     bool MapTips() const { return mapTips_; }
@@ -150,7 +152,6 @@ class frmMain : public QMainWindow {
 
   private:
     void BuildMenus();
-    void ReadDisplayOptions();
     void SetAllReportTurns();
     void FirstActivation();
     void AutoSave();
