@@ -31,7 +31,6 @@ inline constexpr int16_t kQuarter = 4;
 inline constexpr int16_t kAttached = 5;
 }  // namespace movemode
 
-
 // The fields of a character's row that its orders read, kept in step with what they write.
 struct CharacterRow {
     int32_t key = 0;
@@ -358,8 +357,7 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
                 completed = Infiltrate(e, c, condition);
                 break;
             default:
-                if (IsSpellOrder(order))
-                    completed = Cast(e, c, order, condition);
+                if (IsSpellOrder(order)) completed = Cast(e, c, order, condition);
                 break;
         }
 

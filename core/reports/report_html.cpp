@@ -96,8 +96,8 @@ class Page {
     }
     void End() { out_ += "</section>\n"; }
     void Stat(const std::string& label, const std::string& value) {
-        out_ += "<div class=\"card stat\"><div class=\"label\">" + label + "</div><div class=\"value\">" + value +
-                "</div></div>\n";
+        out_ += "<div class=\"card stat\"><div class=\"label\">" + label + "</div><div class=\"value\">" +
+                value + "</div></div>\n";
     }
     void Empty(const std::string& text) { out_ += "<p class=\"empty\">" + text + "</p>\n"; }
     std::string Text() const { return out_; }
@@ -112,10 +112,11 @@ void Kingdom(Page& p, const Json& r) {
     p.Stat("Treasury", Number(k["gold"]) + " gold");
     p.Stat("Power", Number(k["power"]));
     const Json& throne = k["throne"];
-    p.Stat("Throne", E(throne["name"]) + (throne["x"].is_null() ? " (fallen)" : " at " + Hex(throne["x"], throne["y"])));
+    p.Stat("Throne", E(throne["name"]) +
+                         (throne["x"].is_null() ? " (fallen)" : " at " + Hex(throne["x"], throne["y"])));
     const Json& d = k["development"];
-    p.Stat("Development", "G" + Number(d["government"]) + " M" + Number(d["military"]) + " E" + Number(d["economy"]) +
-                              " R" + Number(d["religion"]));
+    p.Stat("Development", "G" + Number(d["government"]) + " M" + Number(d["military"]) + " E" +
+                              Number(d["economy"]) + " R" + Number(d["religion"]));
     std::string developing;
     for (const Json& area : k["developing"])
         developing += (developing.empty() ? "" : ", ") + E(area);
@@ -124,7 +125,8 @@ void Kingdom(Page& p, const Json& r) {
     if (!k["stances"].empty()) {
         p.Add("<h3>Stances</h3>\n<table><tr><th>Towards</th><th>Stance</th></tr>\n");
         for (const Json& s : k["stances"])
-            p.Add("<tr><td>" + E(s["kingdom"]["name"]) + "</td><td>" + Stance(s["response"]) + "</td></tr>\n");
+            p.Add("<tr><td>" + E(s["kingdom"]["name"]) + "</td><td>" + Stance(s["response"]) +
+                  "</td></tr>\n");
         p.Add("</table>\n");
     }
 }
@@ -133,14 +135,16 @@ void Map(Page& p, const Json& r, std::span<const uint8_t> png) {
     if (png.empty()) return;
     p.Heading("map", "Map");
     p.Add("<figure><img src=\"data:image/png;base64," + Base64(png) + "\" alt=\"The map as " +
-          E(r["kingdom"]["name"]) + " knows it\">\n<figcaption>Squares mark the kingdoms' land, icons the own troops; " +
+          E(r["kingdom"]["name"]) +
+          " knows it\">\n<figcaption>Squares mark the kingdoms' land, icons the own troops; " +
           "sighted troops trail a line from where they were seen before.</figcaption></figure>\n");
     p.End();
 }
 
 void Messages(Page& p, const Json& r) {
     p.Heading("news", "News");
-    if (r["news"].empty()) p.Empty("No news this turn.");
+    if (r["news"].empty())
+        p.Empty("No news this turn.");
     else {
         p.Add("<ul class=\"news\">\n");
         for (const Json& line : r["news"])
@@ -148,7 +152,8 @@ void Messages(Page& p, const Json& r) {
         p.Add("</ul>\n");
     }
     p.End();
-    for (const auto& [key, title] : {std::pair{"letters", "Letters"}, std::pair{"proclamations", "Proclamations"}}) {
+    for (const auto& [key, title] :
+         {std::pair{"letters", "Letters"}, std::pair{"proclamations", "Proclamations"}}) {
         if (r[key].empty()) continue;
         p.Heading(key, title);
         for (const Json& letter : r[key])
@@ -169,11 +174,12 @@ void Troops(Page& p, const Json& troops, bool characters) {
     for (const Json& t : troops) {
         p.Add("<div class=\"card troop\"><h3>" + E(t["name"]) + " <span class=\"key\">#" +
               std::to_string(t["key"].get<int64_t>()) + "</span></h3>\n");
-        const std::string what = characters ? E(t["race"]) + " " + E(t["type"]["name"])
-                                            : Number(t["number"]) + " " + E(t["race"]) + " " + E(t["troopType"]["name"]);
+        const std::string what =
+            characters ? E(t["race"]) + " " + E(t["type"]["name"])
+                       : Number(t["number"]) + " " + E(t["race"]) + " " + E(t["troopType"]["name"]);
         const std::string terrain = t["terrain"].get<std::string>();
-        p.Add("<div class=\"what\">" + what + " at " + Hex(t["x"], t["y"]) + (terrain.empty() ? "" : " (" + E(terrain) + ")") +
-              "</div>\n<dl>");
+        p.Add("<div class=\"what\">" + what + " at " + Hex(t["x"], t["y"]) +
+              (terrain.empty() ? "" : " (" + E(terrain) + ")") + "</div>\n<dl>");
         if (characters)
             Field(p, "Condition", Number(t["wounds"]) + " wounds, " + Number(t["mana"]) + " mana");
         else
@@ -181,8 +187,8 @@ void Troops(Page& p, const Json& troops, bool characters) {
         Field(p, "Movement", Number(t["movement"]));
         if (!t["attachedTo"].is_null())
             Field(p, "Travels with",
-                  (t["attachedTo"]["name"].is_string() ? E(t["attachedTo"]["name"]) : std::string("unit")) + " #" +
-                      std::to_string(t["attachedTo"]["key"].get<int64_t>()));
+                  (t["attachedTo"]["name"].is_string() ? E(t["attachedTo"]["name"]) : std::string("unit")) +
+                      " #" + std::to_string(t["attachedTo"]["key"].get<int64_t>()));
         if (!t["orders"].empty()) Field(p, "Orders", Orders(t["orders"]));
         if (!t["standingOrders"].empty()) Field(p, "Standing", Orders(t["standingOrders"]));
         if (!t["route"]["walked"].empty()) Field(p, "Marched", Route(t["route"]["walked"]));
@@ -215,13 +221,16 @@ void Sightings(Page& p, const Json& r) {
                                                  std::to_string(s["key"].get<int64_t>());
         if (kind == "unit" && s.contains("number"))
             what += "<br>" + Number(s["number"]) + " " + E(s["race"]) + " " + E(s["troopType"]["name"]);
-        if (kind == "character" && s.contains("type")) what += "<br>" + E(s["race"]) + " " + E(s["type"]["name"]);
-        const std::string kingdom =
-            s["kingdom"].is_null() ? std::string("&ndash;") : E(s["kingdom"]["name"]) + " " + Stance(s["stance"]);
+        if (kind == "character" && s.contains("type"))
+            what += "<br>" + E(s["race"]) + " " + E(s["type"]["name"]);
+        const std::string kingdom = s["kingdom"].is_null()
+                                        ? std::string("&ndash;")
+                                        : E(s["kingdom"]["name"]) + " " + Stance(s["stance"]);
         std::string where = Hex(s["x"], s["y"]);
         if (!s["last"].is_null()) where += " (from " + Hex(s["last"]["x"], s["last"]["y"]) + ")";
-        p.Add("<tr><td>Turn " + std::to_string(s["turn"].get<int64_t>()) + "." + std::to_string(s["step"].get<int64_t>()) +
-              "</td><td>" + what + "</td><td>" + kingdom + "</td><td>" + where + "</td></tr>\n");
+        p.Add("<tr><td>Turn " + std::to_string(s["turn"].get<int64_t>()) + "." +
+              std::to_string(s["step"].get<int64_t>()) + "</td><td>" + what + "</td><td>" + kingdom +
+              "</td><td>" + where + "</td></tr>\n");
     }
     p.Add("</table>\n");
     p.End();
@@ -229,19 +238,22 @@ void Sightings(Page& p, const Json& r) {
 
 void Zones(Page& p, const Json& r) {
     p.Heading("zones", "Zones");
-    p.Add("<table><tr><th>Zone</th><th>Owner</th><th class=\"n\">Hexes</th><th class=\"n\">Good</th>"
-          "<th class=\"n\">Evil</th><th class=\"n\">Owner's hold</th><th class=\"n\">Challenger</th>"
-          "<th class=\"n\">Our influence</th></tr>\n");
+    p.Add(
+        "<table><tr><th>Zone</th><th>Owner</th><th class=\"n\">Hexes</th><th class=\"n\">Good</th>"
+        "<th class=\"n\">Evil</th><th class=\"n\">Owner's hold</th><th class=\"n\">Challenger</th>"
+        "<th class=\"n\">Our influence</th></tr>\n");
     for (const Json& z : r["zones"]) {
         const Json& pop = z["population"];
-        const std::string name = z["name"].get<std::string>().empty() ? "#" + std::to_string(z["key"].get<int64_t>())
-                                                                      : E(z["name"]);
-        p.Add(std::string(z["own"].get<bool>() ? "<tr class=\"own\">" : "<tr>") + "<td>" + name + "</td><td>" +
-              (z["owner"].is_null() ? std::string("&ndash;") : E(z["owner"]["name"])) + "</td><td class=\"n\">" +
-              Number(z["hexes"]) + "</td><td class=\"n\">" + Number(pop["good"]) + " " + E(pop["goodRace"]) +
-              "</td><td class=\"n\">" + Number(pop["evil"]) + " " + E(pop["evilRace"]) + "</td><td class=\"n\">" +
-              Number(z["influence"]["owner"]) + "%</td><td class=\"n\">" + Number(z["influence"]["challenger"]) +
-              "%</td><td class=\"n\">" + (z["spending"].get<int64_t>() > 0 ? Number(z["spending"]) : "") + "</td></tr>\n");
+        const std::string name = z["name"].get<std::string>().empty()
+                                     ? "#" + std::to_string(z["key"].get<int64_t>())
+                                     : E(z["name"]);
+        p.Add(std::string(z["own"].get<bool>() ? "<tr class=\"own\">" : "<tr>") + "<td>" + name +
+              "</td><td>" + (z["owner"].is_null() ? std::string("&ndash;") : E(z["owner"]["name"])) +
+              "</td><td class=\"n\">" + Number(z["hexes"]) + "</td><td class=\"n\">" + Number(pop["good"]) +
+              " " + E(pop["goodRace"]) + "</td><td class=\"n\">" + Number(pop["evil"]) + " " +
+              E(pop["evilRace"]) + "</td><td class=\"n\">" + Number(z["influence"]["owner"]) +
+              "%</td><td class=\"n\">" + Number(z["influence"]["challenger"]) + "%</td><td class=\"n\">" +
+              (z["spending"].get<int64_t>() > 0 ? Number(z["spending"]) : "") + "</td></tr>\n");
     }
     p.Add("</table>\n");
     p.End();
@@ -249,14 +261,15 @@ void Zones(Page& p, const Json& r) {
 
 void Scores(Page& p, const Json& r) {
     p.Heading("scores", "Scores");
-    p.Add("<table><tr><th class=\"n\">#</th><th>Kingdom</th><th>Player</th><th class=\"n\">Score</th>"
-          "<th class=\"n\">Cities</th><th class=\"n\">Power</th><th class=\"n\">Zones</th><th class=\"n\">Hexes</th></tr>\n");
+    p.Add(
+        "<table><tr><th class=\"n\">#</th><th>Kingdom</th><th>Player</th><th class=\"n\">Score</th>"
+        "<th class=\"n\">Cities</th><th class=\"n\">Power</th><th class=\"n\">Zones</th><th class=\"n\">Hexes</th></tr>\n");
     for (const Json& s : r["scores"])
         p.Add(std::string(s["own"].get<bool>() ? "<tr class=\"own\">" : "<tr>") + "<td class=\"n\">" +
-              std::to_string(s["rank"].get<int64_t>()) + "</td><td>" + E(s["kingdom"]) + "</td><td>" + E(s["player"]) +
-              "</td><td class=\"n\">" + Number(s["score"]) + "</td><td class=\"n\">" + Number(s["cities"]) +
-              "</td><td class=\"n\">" + Number(s["power"]) + "</td><td class=\"n\">" + Number(s["zones"]) +
-              "</td><td class=\"n\">" + Number(s["hexes"]) + "</td></tr>\n");
+              std::to_string(s["rank"].get<int64_t>()) + "</td><td>" + E(s["kingdom"]) + "</td><td>" +
+              E(s["player"]) + "</td><td class=\"n\">" + Number(s["score"]) + "</td><td class=\"n\">" +
+              Number(s["cities"]) + "</td><td class=\"n\">" + Number(s["power"]) + "</td><td class=\"n\">" +
+              Number(s["zones"]) + "</td><td class=\"n\">" + Number(s["hexes"]) + "</td></tr>\n");
     p.Add("</table>\n");
     p.End();
 }
@@ -267,15 +280,17 @@ std::string TurnReportHtml(const Json& r, std::span<const uint8_t> mapPng) {
     const Json& k = r["kingdom"];
     const std::string turn = std::to_string(r["turn"].get<int64_t>());
     Page p;
-    p.Add("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
-          "style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'\">\n"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+    p.Add(
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+        "style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
     p.Add(E(k["name"]) + " &ndash; " + E(r["game"]) + ", turn " + turn + "</title>\n<style>");
     p.Add(kStyle);
-    p.Add("</style>\n</head>\n<body>\n<header><h1>" + E(k["name"]) + "</h1><p>" + E(r["game"]) + " &middot; turn " +
-          turn + " &middot; " + E(k["alignment"]["name"]) +
-          (r["player"].is_null() ? std::string() : " &middot; ruled by " + E(r["player"]["name"])) + "</p></header>\n<main>\n");
+    p.Add("</style>\n</head>\n<body>\n<header><h1>" + E(k["name"]) + "</h1><p>" + E(r["game"]) +
+          " &middot; turn " + turn + " &middot; " + E(k["alignment"]["name"]) +
+          (r["player"].is_null() ? std::string() : " &middot; ruled by " + E(r["player"]["name"])) +
+          "</p></header>\n<main>\n");
     p.Heading("kingdom", "The kingdom");
     Kingdom(p, r);
     p.End();
@@ -286,8 +301,8 @@ std::string TurnReportHtml(const Json& r, std::span<const uint8_t> mapPng) {
     Sightings(p, r);
     Zones(p, r);
     Scores(p, r);
-    p.Add("</main>\n<footer>Skarnhold turn report, schema version " + std::to_string(r["schemaVersion"].get<int64_t>()) +
-          "</footer>\n</body>\n</html>\n");
+    p.Add("</main>\n<footer>Skarnhold turn report, schema version " +
+          std::to_string(r["schemaVersion"].get<int64_t>()) + "</footer>\n</body>\n</html>\n");
     return p.Text();
 }
 

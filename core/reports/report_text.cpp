@@ -50,9 +50,9 @@ class TextWriter {
     }
     void Line(const std::string& line = "") { out_ += line + "\n"; }
 
-    // A paragraph wrapped at the line width; later lines start at the same indent, or at hanging.
-    void Wrapped(const std::string& text, size_t indent, size_t hanging) {
-        std::string line(indent, ' ');
+    // A paragraph wrapped at the line width: the first line starts with the prefix, later lines at hanging.
+    void WrappedAfter(const std::string& prefix, const std::string& text, size_t hanging) {
+        std::string line = prefix;
         bool empty = true;
         size_t start = 0;
         while (start < text.size()) {
@@ -70,6 +70,9 @@ class TextWriter {
             empty = false;
         }
         Line(line);
+    }
+    void Wrapped(const std::string& text, size_t indent, size_t hanging) {
+        WrappedAfter(std::string(indent, ' '), text, hanging);
     }
     // A text of several lines (a letter), each wrapped.
     void Block(const std::string& text, size_t indent) {
@@ -89,7 +92,7 @@ class TextWriter {
     // "label: value" with the value wrapped under itself.
     void Field(const std::string& label, const std::string& value, size_t indent = 2) {
         const size_t at = indent + 14;
-        Wrapped(PadRight(std::string(indent, ' ') + label + ":", at) + value, 0, at);
+        WrappedAfter(PadRight(std::string(indent, ' ') + label + ":", at), value, at);
     }
 
     std::string Text() const { return out_; }
@@ -120,8 +123,9 @@ void Kingdom(TextWriter& w, const Json& r) {
     w.Field("Treasury", Number(k["gold"]) + " gold");
     w.Field("Power", Number(k["power"]));
     const Json& throne = k["throne"];
-    w.Field("Throne", throne["x"].is_null() ? throne["name"].get<std::string>() + " (fallen)"
-                                            : throne["name"].get<std::string>() + " at " + Hex(throne["x"], throne["y"]));
+    w.Field("Throne", throne["x"].is_null()
+                          ? throne["name"].get<std::string>() + " (fallen)"
+                          : throne["name"].get<std::string>() + " at " + Hex(throne["x"], throne["y"]));
     const Json& d = k["development"];
     w.Field("Development", "Government " + Number(d["government"]) + ", Military " + Number(d["military"]) +
                                ", Economy " + Number(d["economy"]) + ", Religion " + Number(d["religion"]));
@@ -141,7 +145,8 @@ void Messages(TextWriter& w, const Json& r) {
     if (r["news"].empty()) w.Line("  No news this turn.");
     for (const Json& line : r["news"])
         w.Wrapped("* " + line.get<std::string>(), 2, 4);
-    for (const auto& [key, title] : {std::pair{"letters", "Letters"}, std::pair{"proclamations", "Proclamations"}}) {
+    for (const auto& [key, title] :
+         {std::pair{"letters", "Letters"}, std::pair{"proclamations", "Proclamations"}}) {
         if (r[key].empty()) continue;
         w.Heading(title);
         for (const Json& letter : r[key]) {
@@ -153,18 +158,21 @@ void Messages(TextWriter& w, const Json& r) {
 
 void Troops(TextWriter& w, const Json& troops, bool characters) {
     w.Heading(characters ? "Characters" : "Units");
-    if (troops.empty()) w.Line(characters ? "  The kingdom has no characters." : "  The kingdom has no units.");
+    if (troops.empty())
+        w.Line(characters ? "  The kingdom has no characters." : "  The kingdom has no units.");
     bool first = true;
     for (const Json& t : troops) {
         if (!first) w.Line();
         first = false;
-        std::string what = characters ? t["race"].get<std::string>() + " " + t["type"]["name"].get<std::string>()
-                                      : Number(t["number"]) + " " + t["race"].get<std::string>() + " " +
-                                            t["troopType"]["name"].get<std::string>();
-        w.Wrapped("#" + std::to_string(t["key"].get<int64_t>()) + " " + t["name"].get<std::string>() + " - " + what +
-                      " at " + Hex(t["x"], t["y"]) +
-                      (t["terrain"].get<std::string>().empty() ? "" : " (" + t["terrain"].get<std::string>() + ")"),
-                  2, 6);
+        std::string what = characters
+                               ? t["race"].get<std::string>() + " " + t["type"]["name"].get<std::string>()
+                               : Number(t["number"]) + " " + t["race"].get<std::string>() + " " +
+                                     t["troopType"]["name"].get<std::string>();
+        w.Wrapped(
+            "#" + std::to_string(t["key"].get<int64_t>()) + " " + t["name"].get<std::string>() + " - " +
+                what + " at " + Hex(t["x"], t["y"]) +
+                (t["terrain"].get<std::string>().empty() ? "" : " (" + t["terrain"].get<std::string>() + ")"),
+            2, 6);
         if (characters)
             w.Field("Condition", Number(t["wounds"]) + " wounds, " + Number(t["mana"]) + " mana", 6);
         else
@@ -172,8 +180,8 @@ void Troops(TextWriter& w, const Json& troops, bool characters) {
         w.Field("Movement", Number(t["movement"]), 6);
         if (!t["attachedTo"].is_null())
             w.Field("Travels with",
-                    NameOr(t["attachedTo"]["name"], "unit") + " (#" + std::to_string(t["attachedTo"]["key"].get<int64_t>()) +
-                        ")",
+                    NameOr(t["attachedTo"]["name"], "unit") + " (#" +
+                        std::to_string(t["attachedTo"]["key"].get<int64_t>()) + ")",
                     6);
         if (!t["orders"].empty()) w.Field("Orders", OrderList(t["orders"]), 6);
         if (!t["standingOrders"].empty()) w.Field("Standing", OrderList(t["standingOrders"]), 6);
@@ -196,7 +204,8 @@ void Sightings(TextWriter& w, const Json& r) {
         if (kind == "beast") {
             what = "a beast";
         } else {
-            what = kind + " #" + std::to_string(s["key"].get<int64_t>()) + " " + NameOr(s["name"], "(unknown)");
+            what =
+                kind + " #" + std::to_string(s["key"].get<int64_t>()) + " " + NameOr(s["name"], "(unknown)");
             if (kind == "unit" && s.contains("number"))
                 what += " - " + Number(s["number"]) + " " + s["race"].get<std::string>() + " " +
                         s["troopType"]["name"].get<std::string>();
@@ -208,8 +217,8 @@ void Sightings(TextWriter& w, const Json& r) {
         }
         std::string where = " at " + Hex(s["x"], s["y"]);
         if (!s["last"].is_null()) where += ", coming from " + Hex(s["last"]["x"], s["last"]["y"]);
-        w.Wrapped("Turn " + std::to_string(s["turn"].get<int64_t>()) + "." + std::to_string(s["step"].get<int64_t>()) +
-                      ": " + what + where,
+        w.Wrapped("Turn " + std::to_string(s["turn"].get<int64_t>()) + "." +
+                      std::to_string(s["step"].get<int64_t>()) + ": " + what + where,
                   2, 6);
     }
 }
@@ -228,17 +237,19 @@ void Zones(TextWriter& w, const Json& r) {
                PadLeft(std::to_string(influence["owner"].get<int64_t>()) + "%", 6) +
                PadLeft(z["spending"].get<int64_t>() > 0 ? Number(z["spending"]) : "", 8));
     }
-    w.Line("  (Hold: the owner's influence. Spent: the kingdom's gold on influence this turn.)");
+    w.Wrapped("(Hold: the owner's influence. Spent: the kingdom's gold on influence this turn.)", 2, 3);
 }
 
 void Scores(TextWriter& w, const Json& r) {
     w.Heading("Scores");
-    w.Line("  " + PadRight("", 4) + PadRight("Kingdom", 28) + PadRight("Player", 16) + PadLeft("Score", 10) +
+    w.Line("  " + PadRight("", 4) + PadRight("Kingdom", 26) + PadRight("Player", 14) + PadLeft("Score", 10) +
            PadLeft("Cities", 7) + PadLeft("Zones", 6) + PadLeft("Hexes", 6));
     for (const Json& s : r["scores"])
-        w.Line((s["own"].get<bool>() ? "> " : "  ") + PadRight(std::to_string(s["rank"].get<int64_t>()) + ".", 4) +
-               PadRight(s["kingdom"].get<std::string>(), 27) + " " + PadRight(s["player"].get<std::string>(), 15) +
-               " " + PadLeft(Number(s["score"]), 10) + PadLeft(Number(s["cities"]), 7) + PadLeft(Number(s["zones"]), 6) +
+        w.Line((s["own"].get<bool>() ? "> " : "  ") +
+               PadRight(std::to_string(s["rank"].get<int64_t>()) + ".", 4) +
+               PadRight(s["kingdom"].get<std::string>(), 25) + " " +
+               PadRight(s["player"].get<std::string>(), 13) + " " + PadLeft(Number(s["score"]), 10) +
+               PadLeft(Number(s["cities"]), 7) + PadLeft(Number(s["zones"]), 6) +
                PadLeft(Number(s["hexes"]), 6));
 }
 
@@ -247,8 +258,8 @@ void Scores(TextWriter& w, const Json& r) {
 std::string TurnReportText(const Json& r) {
     TextWriter w;
     const Json& k = r["kingdom"];
-    const std::string title = "Skarnhold - " + r["game"].get<std::string>() + ", turn " +
-                              std::to_string(r["turn"].get<int64_t>());
+    const std::string title =
+        "Skarnhold - " + r["game"].get<std::string>() + ", turn " + std::to_string(r["turn"].get<int64_t>());
     w.Line(title);
     std::string who = k["name"].get<std::string>() + " (" + k["alignment"]["name"].get<std::string>() + ")";
     if (!r["player"].is_null()) who += ", ruled by " + r["player"]["name"].get<std::string>();

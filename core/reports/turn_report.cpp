@@ -50,9 +50,10 @@ class ReportBuilder {
             kingdomNames_[row.Int32("KingdomKey")] = TrimSpaces(row.Text("Name"));
             kingdomOrder_.push_back(row.Int32("KingdomKey"));
         }
-        for (const Row& row : db_.Query("SELECT EncounteredKey, Response FROM KingdomEncounter WHERE KingdomKey = ? "
-                                        "ORDER BY EncounteredKey",
-                                        k_))
+        for (const Row& row :
+             db_.Query("SELECT EncounteredKey, Response FROM KingdomEncounter WHERE KingdomKey = ? "
+                       "ORDER BY EncounteredKey",
+                       k_))
             stances_[row.Int32("EncounteredKey")] = static_cast<int16_t>(row.Int("Response"));
     }
 
@@ -96,9 +97,11 @@ class ReportBuilder {
     }
 
     Json Player(const ReportSubject& subject) {
-        auto row = subject.playerKey > 0
-                       ? db_.QueryRow("SELECT PlayerKey, Name FROM Player WHERE PlayerKey = ?", subject.playerKey)
-                       : db_.QueryRow("SELECT PlayerKey, Name FROM Player WHERE KingdomKey = ? ORDER BY PlayerKey", k_);
+        auto row =
+            subject.playerKey > 0
+                ? db_.QueryRow("SELECT PlayerKey, Name FROM Player WHERE PlayerKey = ?", subject.playerKey)
+                : db_.QueryRow("SELECT PlayerKey, Name FROM Player WHERE KingdomKey = ? ORDER BY PlayerKey",
+                               k_);
         if (!row) return nullptr;
         // Only the name: contact details and the password stay in the game.
         return Json{{"key", row->Int("PlayerKey")}, {"name", TrimSpaces(row->Text("Name"))}};
@@ -108,7 +111,8 @@ class ReportBuilder {
         Json j;
         j["key"] = k_;
         j["name"] = TrimSpaces(kingdom.Text("Name"));
-        j["alignment"] = Coded(kingdom.Int("Alignment"), AlignmentName(static_cast<int16_t>(kingdom.Int("Alignment"))));
+        j["alignment"] =
+            Coded(kingdom.Int("Alignment"), AlignmentName(static_cast<int16_t>(kingdom.Int("Alignment"))));
         Json throne{{"name", TrimSpaces(kingdom.Text("Throne"))}, {"x", nullptr}, {"y", nullptr}};
         if (kingdom.Int("ThroneX") >= 0 && kingdom.Int("ThroneY") >= 0) {
             throne["x"] = kingdom.Int("ThroneX");
@@ -123,17 +127,18 @@ class ReportBuilder {
                                 {"religion", kingdom.Int("Religion")}};
         Json developing = Json::array();
         const int64_t mask = kingdom.Int("Development");
-        for (const auto& [bit, name] : {std::pair{development::kGovernment, "Government"},
-                                        std::pair{development::kMilitary, "Military"},
-                                        std::pair{development::kEconomy, "Economy"},
-                                        std::pair{development::kReligion, "Religion"}})
+        for (const auto& [bit, name] :
+             {std::pair{development::kGovernment, "Government"},
+              std::pair{development::kMilitary, "Military"}, std::pair{development::kEconomy, "Economy"},
+              std::pair{development::kReligion, "Religion"}})
             if (mask & bit) developing.push_back(name);
         j["developing"] = developing;
         Json stances = Json::array();
         for (int32_t other : kingdomOrder_) {
             if (other == k_) continue;
             const int16_t response = StanceTowards(other);
-            stances.push_back(Json{{"kingdom", KingdomRef(other)}, {"response", Coded(response, ResponseName(response))}});
+            stances.push_back(
+                Json{{"kingdom", KingdomRef(other)}, {"response", Coded(response, ResponseName(response))}});
         }
         j["stances"] = stances;
         return j;
@@ -147,12 +152,14 @@ class ReportBuilder {
                 for (std::string& line : Lines(row.Text("Message")))
                     if (!line.empty()) lines.push_back(std::move(line));
         };
-        add(db_.Query("SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ? "
-                      "ORDER BY rowid",
-                      k_, t_));
-        add(db_.Query("SELECT Message FROM Message WHERE KingdomToKey = 0 AND KingdomFromKey = 0 AND TurnNumber = ? "
-                      "ORDER BY rowid",
-                      t_));
+        add(db_.Query(
+            "SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ? "
+            "ORDER BY rowid",
+            k_, t_));
+        add(db_.Query(
+            "SELECT Message FROM Message WHERE KingdomToKey = 0 AND KingdomFromKey = 0 AND TurnNumber = ? "
+            "ORDER BY rowid",
+            t_));
         return lines;
     }
 
@@ -160,12 +167,14 @@ class ReportBuilder {
     Json Letters(bool proclamations) {
         const Rows rows =
             proclamations
-                ? db_.Query("SELECT KingdomFromKey, Message FROM Message WHERE KingdomToKey = KingdomFromKey AND "
-                            "KingdomFromKey > 0 AND TurnNumber = ? ORDER BY KingdomFromKey, rowid",
-                            t_ - 1)
-                : db_.Query("SELECT KingdomFromKey, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey "
-                            "<> ? AND KingdomFromKey > 0 AND TurnNumber = ? ORDER BY KingdomFromKey, rowid",
-                            k_, k_, t_ - 1);
+                ? db_.Query(
+                      "SELECT KingdomFromKey, Message FROM Message WHERE KingdomToKey = KingdomFromKey AND "
+                      "KingdomFromKey > 0 AND TurnNumber = ? ORDER BY KingdomFromKey, rowid",
+                      t_ - 1)
+                : db_.Query(
+                      "SELECT KingdomFromKey, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey "
+                      "<> ? AND KingdomFromKey > 0 AND TurnNumber = ? ORDER BY KingdomFromKey, rowid",
+                      k_, k_, t_ - 1);
         Json letters = Json::array();
         for (const Row& row : rows) {
             std::string text = TrimSpaces(row.Text("Message"));
@@ -176,9 +185,10 @@ class ReportBuilder {
     }
 
     std::string TroopName(OrderTargetKind kind, int32_t key) {
-        auto row = db_.QueryRow(kind == OrderTargetKind::Unit ? "SELECT Name FROM Unit WHERE UnitKey = ?"
-                                                              : "SELECT Name FROM Character WHERE CharacterKey = ?",
-                                key);
+        auto row =
+            db_.QueryRow(kind == OrderTargetKind::Unit ? "SELECT Name FROM Unit WHERE UnitKey = ?"
+                                                       : "SELECT Name FROM Character WHERE CharacterKey = ?",
+                         key);
         return row ? TrimSpaces(row->Text("Name")) : std::string();
     }
 
@@ -186,7 +196,9 @@ class ReportBuilder {
     Json Order(bool character, int64_t code, int64_t condition) {
         const auto order = static_cast<int16_t>(code);
         const bool spell = character && IsSpellOrder(order);
-        std::string name = spell ? SpellName(order) : character ? CharacterOrderName(order) : UnitOrderName(order);
+        std::string name = spell       ? SpellName(order)
+                           : character ? CharacterOrderName(order)
+                                       : UnitOrderName(order);
         if (name.empty()) name = "Order " + std::to_string(code);
         Json j{{"code", code}, {"name", name}, {"condition", condition}, {"target", nullptr}};
         std::string text = spell ? "Cast " + name : name;
@@ -197,14 +209,16 @@ class ReportBuilder {
             j["target"] = Json{{"kind", kind},
                                {"key", target.key},
                                {"name", targetName.empty() ? Json(nullptr) : Json(targetName)}};
-            text += (spell ? " on " : ": ") + (targetName.empty() ? std::string(kind) + " #" + std::to_string(target.key)
-                                                                  : targetName + " (#" + std::to_string(target.key) + ")");
+            text += (spell ? " on " : ": ") + (targetName.empty()
+                                                   ? std::string(kind) + " #" + std::to_string(target.key)
+                                                   : targetName + " (#" + std::to_string(target.key) + ")");
         } else if (!character && code == unitorder::kWait) {
             text += ": " + std::to_string(condition) + " steps";
         } else if (character && code == characterorder::kWait) {
             text += ": " + std::to_string(condition) + " steps";
         } else if (character && code == characterorder::kRecruit) {
-            text += ": " + (condition == 0 ? std::string("any troops") : TroopTypeName(static_cast<int16_t>(condition)));
+            text += ": " + (condition == 0 ? std::string("any troops")
+                                           : TroopTypeName(static_cast<int16_t>(condition)));
         } else if (character && code == characterorder::kInfiltrate) {
             text += ": the first hostile unit here";
         } else if (spell && code == spell::kFlight) {
@@ -217,8 +231,8 @@ class ReportBuilder {
     }
 
     // The orders of two slots, leaving out empty ones.
-    Json Orders(bool character, const Row& row, const char* order1, const char* condition1, const char* order2,
-                const char* condition2) {
+    Json Orders(bool character, const Row& row, const char* order1, const char* condition1,
+                const char* order2, const char* condition2) {
         Json orders = Json::array();
         for (const auto& [order, condition] : {std::pair{order1, condition1}, std::pair{order2, condition2}})
             if (row.Int(order) != 0) orders.push_back(Order(character, row.Int(order), row.Int(condition)));
@@ -231,11 +245,12 @@ class ReportBuilder {
     }
 
     Json Route(bool character, int32_t key, int16_t turn) {
-        const Rows steps = db_.Query(character ? "SELECT * FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = ? "
-                                                 "ORDER BY CharacterOrderKey"
-                                               : "SELECT * FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = ? ORDER BY "
-                                                 "UnitOrderKey",
-                                     key, turn);
+        const Rows steps =
+            db_.Query(character ? "SELECT * FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = ? "
+                                  "ORDER BY CharacterOrderKey"
+                                : "SELECT * FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = ? ORDER BY "
+                                  "UnitOrderKey",
+                      key, turn);
         Json route = Json::array();
         for (const Row& step : steps)
             route.push_back(Json{{"x", step.Int("X")},
@@ -258,8 +273,9 @@ class ReportBuilder {
 
     Json Troops(bool character) {
         Json troops = Json::array();
-        const Rows rows = character ? db_.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", k_)
-                                    : db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", k_);
+        const Rows rows =
+            character ? db_.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", k_)
+                      : db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", k_);
         for (const Row& row : rows) {
             const int32_t key = row.Int32(character ? "CharacterKey" : "UnitKey");
             Json j;
@@ -271,7 +287,8 @@ class ReportBuilder {
                 j["wounds"] = row.Int("Health");
                 j["mana"] = row.Int("Mana");
             } else {
-                j["troopType"] = Coded(row.Int("TroopType"), TroopTypeName(static_cast<int16_t>(row.Int("TroopType"))));
+                j["troopType"] =
+                    Coded(row.Int("TroopType"), TroopTypeName(static_cast<int16_t>(row.Int("TroopType"))));
                 j["number"] = row.Int("Number");
                 j["posture"] = Coded(row.Int("Order"), PostureName(static_cast<int16_t>(row.Int("Order"))));
             }
@@ -280,11 +297,12 @@ class ReportBuilder {
             j["terrain"] = TerrainAt(row.Int("X"), row.Int("Y"));
             j["movement"] = row.Int("Movement");
             const int32_t leader = row.Int32("AttachedTo");
-            j["attachedTo"] = leader > 0 ? Json{{"key", leader}, {"name", TroopName(OrderTargetKind::Unit, leader)}}
-                                         : Json(nullptr);
+            j["attachedTo"] = leader > 0
+                                  ? Json{{"key", leader}, {"name", TroopName(OrderTargetKind::Unit, leader)}}
+                                  : Json(nullptr);
             j["orders"] = Orders(character, row, "Order1", "Condition1", "Order2", "Condition2");
-            j["standingOrders"] = Orders(character, row, "StandingOrder1", "StandingCondition1", "StandingOrder2",
-                                         "StandingCondition2");
+            j["standingOrders"] = Orders(character, row, "StandingOrder1", "StandingCondition1",
+                                         "StandingOrder2", "StandingCondition2");
             j["route"] = Json{{"walked", Route(character, key, t_)}, {"pending", Route(character, key, 0)}};
             j["report"] = Report(character, key);
             troops.push_back(std::move(j));
@@ -294,9 +312,10 @@ class ReportBuilder {
 
     Json Sightings() {
         Json sightings = Json::array();
-        for (const Row& s : db_.Query("SELECT * FROM Sighting WHERE KingdomKey = ? AND TurnNumber > ? ORDER BY "
-                                      "TurnNumber DESC, Step DESC, SightingKey",
-                                      k_, t_ - options_.sightingTurns)) {
+        for (const Row& s :
+             db_.Query("SELECT * FROM Sighting WHERE KingdomKey = ? AND TurnNumber > ? ORDER BY "
+                       "TurnNumber DESC, Step DESC, SightingKey",
+                       k_, t_ - options_.sightingTurns)) {
             const int64_t type = s.Int("TargetType");
             const int32_t key = s.Int32("TargetKey");
             Json j;
@@ -309,7 +328,8 @@ class ReportBuilder {
                     j["name"] = TrimSpaces(u->Text("Name"));
                     j["kingdom"] = KingdomRef(u->Int("KingdomKey"));
                     j["race"] = RaceNameOrEmpty(db_, u->Int32("RaceKey"));
-                    j["troopType"] = Coded(u->Int("TroopType"), TroopTypeName(static_cast<int16_t>(u->Int("TroopType"))));
+                    j["troopType"] =
+                        Coded(u->Int("TroopType"), TroopTypeName(static_cast<int16_t>(u->Int("TroopType"))));
                     j["number"] = u->Int("Number");
                 }
             } else if (type == target::kCharacter) {
@@ -317,7 +337,8 @@ class ReportBuilder {
                     j["name"] = TrimSpaces(c->Text("Name"));
                     j["kingdom"] = KingdomRef(c->Int("KingdomKey"));
                     j["race"] = RaceNameOrEmpty(db_, c->Int32("RaceKey"));
-                    j["type"] = Coded(c->Int("Type"), CharacterTypeName(static_cast<int16_t>(c->Int("Type"))));
+                    j["type"] =
+                        Coded(c->Int("Type"), CharacterTypeName(static_cast<int16_t>(c->Int("Type"))));
                     j["wounds"] = c->Int("Health");
                 }
             }
@@ -328,7 +349,8 @@ class ReportBuilder {
             j["x"] = s.Int("X");
             j["y"] = s.Int("Y");
             j["terrain"] = TerrainAt(s.Int("X"), s.Int("Y"));
-            j["last"] = s.Int("LastX") >= 0 ? Json{{"x", s.Int("LastX")}, {"y", s.Int("LastY")}} : Json(nullptr);
+            j["last"] =
+                s.Int("LastX") >= 0 ? Json{{"x", s.Int("LastX")}, {"y", s.Int("LastY")}} : Json(nullptr);
             j["turn"] = s.Int("TurnNumber");
             j["step"] = s.Int("Step");
             sightings.push_back(std::move(j));
@@ -340,24 +362,27 @@ class ReportBuilder {
         std::map<int64_t, int64_t> hexes, spending;
         for (const Row& row : db_.Query("SELECT ZoneKey, COUNT(*) AS Hexes FROM Location GROUP BY ZoneKey"))
             hexes[row.Int("ZoneKey")] = row.Int("Hexes");
-        for (const Row& row : db_.Query(
-                 "SELECT ZoneKey, SUM(Influence) AS Spent FROM Influence WHERE KingdomKey = ? GROUP BY ZoneKey", k_))
+        for (
+            const Row& row : db_.Query(
+                "SELECT ZoneKey, SUM(Influence) AS Spent FROM Influence WHERE KingdomKey = ? GROUP BY ZoneKey",
+                k_))
             spending[row.Int("ZoneKey")] = row.Int("Spent");
         Json zones = Json::array();
         for (const Row& z : db_.Query("SELECT * FROM Zone ORDER BY ZoneKey")) {
             const int64_t key = z.Int("ZoneKey");
-            zones.push_back(Json{
-                {"key", key},
-                {"name", TrimSpaces(z.Text("Name"))},
-                {"owner", KingdomRef(z.Int("KingdomKey"))},
-                {"own", z.Int("KingdomKey") == k_},
-                {"hexes", hexes.count(key) ? hexes[key] : 0},
-                {"population", Json{{"good", z.Int("PopulationGood")},
-                                    {"goodRace", RaceNameOrEmpty(db_, z.Int32("RaceKeyGood"))},
-                                    {"evil", z.Int("PopulationEvil")},
-                                    {"evilRace", RaceNameOrEmpty(db_, z.Int32("RaceKeyEvil"))}}},
-                {"influence", Json{{"owner", z.Int("InfluenceOwner")}, {"challenger", z.Int("InfluenceChallenger")}}},
-                {"spending", spending.count(key) ? spending[key] : 0}});
+            zones.push_back(
+                Json{{"key", key},
+                     {"name", TrimSpaces(z.Text("Name"))},
+                     {"owner", KingdomRef(z.Int("KingdomKey"))},
+                     {"own", z.Int("KingdomKey") == k_},
+                     {"hexes", hexes.count(key) ? hexes[key] : 0},
+                     {"population", Json{{"good", z.Int("PopulationGood")},
+                                         {"goodRace", RaceNameOrEmpty(db_, z.Int32("RaceKeyGood"))},
+                                         {"evil", z.Int("PopulationEvil")},
+                                         {"evilRace", RaceNameOrEmpty(db_, z.Int32("RaceKeyEvil"))}}},
+                     {"influence",
+                      Json{{"owner", z.Int("InfluenceOwner")}, {"challenger", z.Int("InfluenceChallenger")}}},
+                     {"spending", spending.count(key) ? spending[key] : 0}});
         }
         return zones;
     }
@@ -394,7 +419,8 @@ class ReportBuilder {
 }  // namespace
 
 Json BuildTurnReport(Session& session, const ReportSubject& subject, const ReportOptions& options) {
-    const int32_t kingdom = subject.playerKey > 0 ? PlayerKingdom(session.db(), subject.playerKey) : subject.kingdomKey;
+    const int32_t kingdom =
+        subject.playerKey > 0 ? PlayerKingdom(session.db(), subject.playerKey) : subject.kingdomKey;
     return ReportBuilder(session, kingdom, options).Build(subject);
 }
 
@@ -424,9 +450,10 @@ std::optional<HexArea> KingdomArea(Session& session, int32_t kingdomKey, int sig
     if (auto row = db.QueryRow(bounds + "Sighting WHERE KingdomKey = ? AND TurnNumber > ?", kingdomKey,
                                t - sightingTurns))
         include(*row);
-    if (auto row = db.QueryRow(bounds + "(SELECT ThroneX AS X, ThroneY AS Y FROM Kingdom WHERE KingdomKey = ? AND "
-                                        "ThroneX >= 0 AND ThroneY >= 0)",
-                               kingdomKey))
+    if (auto row =
+            db.QueryRow(bounds + "(SELECT ThroneX AS X, ThroneY AS Y FROM Kingdom WHERE KingdomKey = ? AND "
+                                 "ThroneX >= 0 AND ThroneY >= 0)",
+                        kingdomKey))
         include(*row);
     if (!area) return std::nullopt;
     area->x0 = std::max(0, area->x0 - margin);

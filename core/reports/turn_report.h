@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+#include "core/rules/map.h"
+
 namespace skar {
 
 class Session;
@@ -28,15 +30,6 @@ using Json = nlohmann::ordered_json;
 // meaning or goes away; fields may be added within a version.
 inline constexpr const char* kFormat = "skarnhold-turn-report";
 inline constexpr int kSchemaVersion = 1;
-
-// A rectangle of hexes, both corners included.
-struct HexArea {
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    bool operator==(const HexArea&) const = default;
-};
 
 struct ReportOptions {
     // Sightings are listed from this many turns back (1: this turn only); as the map shows them by

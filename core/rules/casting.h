@@ -7,9 +7,9 @@
 namespace skar {
 
 enum class SpellCharge {
-    NotAMage,     // nothing happens and the order stays: only a mage casts
-    TooLittle,    // the spell fails; the mage keeps half of its mana
-    Charged,      // the cost is paid and the spell is cast
+    NotAMage,   // nothing happens and the order stays: only a mage casts
+    TooLittle,  // the spell fails; the mage keeps half of its mana
+    Charged,    // the cost is paid and the spell is cast
 };
 
 // True for a character order that casts a spell (the order code is the spell's code).

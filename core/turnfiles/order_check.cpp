@@ -61,7 +61,8 @@ class Checker {
         p.key = key;
         p.kind = kind;
         p.text = std::move(text);
-        if (subject == CheckSubject::Unit || subject == CheckSubject::Character) p.name = TroopName(subject, key);
+        if (subject == CheckSubject::Unit || subject == CheckSubject::Character)
+            p.name = TroopName(subject, key);
         check_.problems.push_back(std::move(p));
     }
 
@@ -79,8 +80,8 @@ class Checker {
         check_.filePlayer = header->Int("PlayerKey");
         if (check_.fileTurn != check_.copyTurn)
             Add(CheckSubject::File, 0, OrderProblemKind::StaleFile,
-                "The file was written at turn " + std::to_string(check_.fileTurn) + ", but the game is at turn " +
-                    std::to_string(check_.copyTurn) +
+                "The file was written at turn " + std::to_string(check_.fileTurn) +
+                    ", but the game is at turn " + std::to_string(check_.copyTurn) +
                     ": these are not this turn's orders (the host looks for a file of this turn only).");
         if (check_.filePlayer != check_.playerKey)
             Add(CheckSubject::File, 0, OrderProblemKind::OtherPlayer,
@@ -103,21 +104,21 @@ class Checker {
         for (const auto& [troop, route] : observer.routes) {
             const bool character = troop.first;
             const RefusedRecord& r = route.first;
-            const std::string dropped =
-                route.later == 0 ? "the host drops it"
-                                 : "the host drops it and the " + Steps(route.later) + " after it";
+            const std::string dropped = route.later == 0
+                                            ? "the host drops it"
+                                            : "the host drops it and the " + Steps(route.later) + " after it";
             if (r.step == StepRefusal::Militia) {
                 Add(CheckSubject::Unit, r.key, OrderProblemKind::MilitiaRoute,
                     "Militia never march, but the file gives it a route of " + Steps(route.later + 1) +
                         ": the host drops the route.");
                 continue;
             }
-            const std::string from = r.stepNumber == 1 ? std::string(character ? "the character's" : "the unit's") +
-                                                             " own hex"
-                                                       : "the step before it";
+            const std::string from =
+                r.stepNumber == 1 ? std::string(character ? "the character's" : "the unit's") + " own hex"
+                                  : "the step before it";
             Add(character ? CheckSubject::Character : CheckSubject::Unit, r.key, OrderProblemKind::RouteStep,
-                "Route step " + std::to_string(r.stepNumber) + " (to " + Hex(r.x, r.y) + ") is not next to " + from +
-                    ": " + dropped + ".");
+                "Route step " + std::to_string(r.stepNumber) + " (to " + Hex(r.x, r.y) + ") is not next to " +
+                    from + ": " + dropped + ".");
         }
         for (const RefusedRecord& r : observer.refused)
             Refused(r);
@@ -128,10 +129,11 @@ class Checker {
 
     // Orders of every own troop: codes the game knows, the troops they name, the spells they cost.
     void TroopOrders() {
-        for (const Row& unit : db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", check_.kingdomKey))
+        for (const Row& unit :
+             db_.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", check_.kingdomKey))
             Orders(false, unit);
-        for (const Row& character :
-             db_.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", check_.kingdomKey)) {
+        for (const Row& character : db_.Query(
+                 "SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", check_.kingdomKey)) {
             Orders(true, character);
             Spells(character);
         }
@@ -153,19 +155,23 @@ class Checker {
             const int areas = DevelopmentAreaCount(development);
             Add(CheckSubject::Kingdom, 0, OrderProblemKind::DevelopmentBeyondPower,
                 "Developing " + std::to_string(areas) + (areas == 1 ? " area" : " areas") + " needs " +
-                    FormatThousands(static_cast<double>(areas * kDevelopmentCost)) + " power, but the kingdom has " +
-                    FormatThousands(power) + ": the host cancels all of the kingdom's development this turn.");
+                    FormatThousands(static_cast<double>(areas * kDevelopmentCost)) +
+                    " power, but the kingdom has " + FormatThousands(power) +
+                    ": the host cancels all of the kingdom's development this turn.");
         }
-        for (const Row& row : db_.Query(
-                 "SELECT ZoneKey, SUM(Influence) AS Spent FROM Influence WHERE KingdomKey = ? AND ZoneKey NOT IN "
-                 "(SELECT ZoneKey FROM Zone) GROUP BY ZoneKey ORDER BY ZoneKey",
-                 k))
+        for (
+            const Row& row : db_.Query(
+                "SELECT ZoneKey, SUM(Influence) AS Spent FROM Influence WHERE KingdomKey = ? AND ZoneKey NOT IN "
+                "(SELECT ZoneKey FROM Zone) GROUP BY ZoneKey ORDER BY ZoneKey",
+                k))
             Add(CheckSubject::Kingdom, 0, OrderProblemKind::UnknownZone,
                 "Influence of " + FormatThousands(row.Int("Spent")) + " gold goes to zone " +
-                    std::to_string(row.Int("ZoneKey")) + ", which does not exist: the gold is spent for nothing.");
-        for (const Row& row : db_.Query("SELECT EncounteredKey FROM KingdomEncounter WHERE KingdomKey = ? AND "
-                                        "EncounteredKey NOT IN (SELECT KingdomKey FROM Kingdom) ORDER BY EncounteredKey",
-                                        k))
+                    std::to_string(row.Int("ZoneKey")) +
+                    ", which does not exist: the gold is spent for nothing.");
+        for (const Row& row :
+             db_.Query("SELECT EncounteredKey FROM KingdomEncounter WHERE KingdomKey = ? AND "
+                       "EncounteredKey NOT IN (SELECT KingdomKey FROM Kingdom) ORDER BY EncounteredKey",
+                       k))
             Add(CheckSubject::Kingdom, 0, OrderProblemKind::UnknownKingdom,
                 "A stance is set towards kingdom " + std::to_string(row.Int("EncounteredKey")) +
                     ", which does not exist.");
@@ -173,16 +179,17 @@ class Checker {
 
   private:
     std::string TroopName(CheckSubject subject, int32_t key) {
-        auto row = db_.QueryRow(subject == CheckSubject::Unit ? "SELECT Name FROM Unit WHERE UnitKey = ?"
-                                                               : "SELECT Name FROM Character WHERE CharacterKey = ?",
-                                key);
+        auto row =
+            db_.QueryRow(subject == CheckSubject::Unit ? "SELECT Name FROM Unit WHERE UnitKey = ?"
+                                                       : "SELECT Name FROM Character WHERE CharacterKey = ?",
+                         key);
         return row ? row->Text("Name") : std::string();
     }
 
     void Refused(const RefusedRecord& r) {
-        const bool troopRecord = r.recordType == orders_record::kUnit || r.recordType == orders_record::kUnitRouteStep ||
-                                 r.recordType == orders_record::kCharacter ||
-                                 r.recordType == orders_record::kCharacterRouteStep;
+        const bool troopRecord =
+            r.recordType == orders_record::kUnit || r.recordType == orders_record::kUnitRouteStep ||
+            r.recordType == orders_record::kCharacter || r.recordType == orders_record::kCharacterRouteStep;
         const CheckSubject troop =
             r.recordType == orders_record::kCharacter || r.recordType == orders_record::kCharacterRouteStep
                 ? CheckSubject::Character
@@ -198,7 +205,8 @@ class Checker {
                 } else {
                     Add(CheckSubject::Kingdom, 0, OrderProblemKind::NotOwn,
                         "The file's " + std::string(OrdersRecordLayout(r.recordType)->name) +
-                            " record names " + NamedRow(r) + ", which is not the kingdom's: the host refuses it.");
+                            " record names " + NamedRow(r) +
+                            ", which is not the kingdom's: the host refuses it.");
                 }
                 return;
             case Refusal::Disbanding:
@@ -208,7 +216,8 @@ class Checker {
             case Refusal::Letter:
                 if (r.letterLength > kMaxLetterLength)
                     Add(CheckSubject::Kingdom, 0, OrderProblemKind::LetterTooLong,
-                        "The letter to " + Addressee(r.key) + " is " + FormatThousands(static_cast<double>(r.letterLength)) +
+                        "The letter to " + Addressee(r.key) + " is " +
+                            FormatThousands(static_cast<double>(r.letterLength)) +
                             " characters long, more than the " +
                             FormatThousands(static_cast<double>(kMaxLetterLength)) +
                             " the host takes: it is not sent.");
@@ -262,7 +271,8 @@ class Checker {
         const CheckSubject subject = character ? CheckSubject::Character : CheckSubject::Unit;
         if (order != code || !IsKnownOrder(character, code)) {
             Add(subject, troopKey, OrderProblemKind::UnknownOrder,
-                where + " is order " + std::to_string(order) + ", which the game does not know: nothing happens.");
+                where + " is order " + std::to_string(order) +
+                    ", which the game does not know: nothing happens.");
             return;
         }
         const OrderTarget target = TargetOfOrder(character, code, static_cast<int32_t>(condition));
@@ -270,30 +280,35 @@ class Checker {
         const std::string name = character ? (IsSpellOrder(code) ? SpellName(code) : CharacterOrderName(code))
                                            : UnitOrderName(code);
         Add(subject, troopKey, OrderProblemKind::UnknownTarget,
-            where + " (" + name + ") names " + (target.kind == OrderTargetKind::Unit ? "unit " : "character ") +
-                std::to_string(target.key) + ", which the kingdom does not know: it will not be carried out.");
+            where + " (" + name + ") names " +
+                (target.kind == OrderTargetKind::Unit ? "unit " : "character ") + std::to_string(target.key) +
+                ", which the kingdom does not know: it will not be carried out.");
     }
 
     void Orders(bool character, const Row& troop) {
         const int32_t key = troop.Int32(character ? "CharacterKey" : "UnitKey");
         Order(character, key, "Order 1", troop.Int("Order1"), troop.Int("Condition1"));
         Order(character, key, "Order 2", troop.Int("Order2"), troop.Int("Condition2"));
-        Order(character, key, "Standing order 1", troop.Int("StandingOrder1"), troop.Int("StandingCondition1"));
-        Order(character, key, "Standing order 2", troop.Int("StandingOrder2"), troop.Int("StandingCondition2"));
+        Order(character, key, "Standing order 1", troop.Int("StandingOrder1"),
+              troop.Int("StandingCondition1"));
+        Order(character, key, "Standing order 2", troop.Int("StandingOrder2"),
+              troop.Int("StandingCondition2"));
         int step = 0;
         for (const Row& row : RouteOf(character, key)) {
             ++step;
-            const std::string at = "at step " + std::to_string(step) + " (" + Hex(row.Int32("X"), row.Int32("Y")) + ")";
+            const std::string at =
+                "at step " + std::to_string(step) + " (" + Hex(row.Int32("X"), row.Int32("Y")) + ")";
             Order(character, key, "The order " + at, row.Int("Order1"), row.Int("Order1Condition"));
             Order(character, key, "The second order " + at, row.Int("Order2"), row.Int("Order2Condition"));
         }
     }
 
     Rows RouteOf(bool character, int32_t key) {
-        return db_.Query(character ? "SELECT * FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 ORDER "
-                                     "BY CharacterOrderKey"
-                                   : "SELECT * FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
-                                     "UnitOrderKey",
+        return db_.Query(character
+                             ? "SELECT * FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 ORDER "
+                               "BY CharacterOrderKey"
+                             : "SELECT * FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
+                               "UnitOrderKey",
                          key);
     }
 
@@ -325,7 +340,8 @@ class Checker {
             switch (ChargeSpell(type, spell, mana)) {
                 case SpellCharge::NotAMage:
                     Add(CheckSubject::Character, key, OrderProblemKind::NotAMage,
-                        where + " casts " + SpellName(spell) + ", but only a mage casts spells: nothing happens.");
+                        where + " casts " + SpellName(spell) +
+                            ", but only a mage casts spells: nothing happens.");
                     break;
                 case SpellCharge::TooLittle:
                     Add(CheckSubject::Character, key, OrderProblemKind::SpellBeyondMana,
@@ -360,8 +376,11 @@ OrdersCheck CheckOrders(Session& session, int32_t playerKey, std::span<const uin
     Checker checker(session, check);
     checker.Header(file);
 
-    // The import runs as the host runs it, and is taken back whatever happens.
+    // The import runs as the host runs it, and is taken back whatever happens. The master holds no
+    // influence for the coming turn when it imports (the turn before consumed it all); the copy holds the
+    // very rows the file carries, which must not count twice.
     Db::Savepoint trial(db);
+    db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", check.kingdomKey);
     CheckObserver observer;
     const OrdersImportResult read = ImportOrders(session, playerKey, file, &observer);
     check.orders = read.orders;
@@ -371,9 +390,10 @@ OrdersCheck CheckOrders(Session& session, int32_t playerKey, std::span<const uin
     checker.Kingdom();
     trial.Rollback();
 
-    std::stable_sort(check.problems.begin(), check.problems.end(), [](const OrderProblem& a, const OrderProblem& b) {
-        return std::pair(SubjectRank(a.subject), a.key) < std::pair(SubjectRank(b.subject), b.key);
-    });
+    std::stable_sort(
+        check.problems.begin(), check.problems.end(), [](const OrderProblem& a, const OrderProblem& b) {
+            return std::pair(SubjectRank(a.subject), a.key) < std::pair(SubjectRank(b.subject), b.key);
+        });
     return check;
 }
 
@@ -397,8 +417,8 @@ std::vector<std::string> DescribeOrderProblems(const OrdersCheck& check) {
                     break;
                 case CheckSubject::Unit:
                 case CheckSubject::Character: {
-                    std::string heading = (p.subject == CheckSubject::Unit ? "Unit #" : "Character #") +
-                                          std::to_string(p.key);
+                    std::string heading =
+                        (p.subject == CheckSubject::Unit ? "Unit #" : "Character #") + std::to_string(p.key);
                     if (!p.name.empty()) heading += " " + p.name;
                     lines.push_back(heading + ":");
                     break;

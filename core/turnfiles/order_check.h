@@ -57,9 +57,9 @@ struct OrdersCheck {
     int32_t kingdomKey = 0;
     std::string kingdomName;
     int16_t copyTurn = 0;
-    int16_t fileTurn = -1;     // -1 without a header
-    int32_t filePlayer = -1;   // -1 without a header
-    int orders = 0;            // records read other than the header
+    int16_t fileTurn = -1;               // -1 without a header
+    int32_t filePlayer = -1;             // -1 without a header
+    int orders = 0;                      // records read other than the header
     std::vector<OrderProblem> problems;  // the file first, then the kingdom, then each troop by key
     bool Clean() const { return problems.empty(); }
 };

@@ -113,8 +113,8 @@ class OrdersImporter {
   public:
     // Made before the kingdom's pending routes are deleted: it keeps them, to know a step the master
     // already holds.
-    OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn, OrdersImportResult& result,
-                   ImportObserver* observer)
+    OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn,
+                   OrdersImportResult& result, ImportObserver* observer)
         : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result), observer_(observer) {
         lastUnitKey_ = db_.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt();
         for (const bool character : {false, true}) {
