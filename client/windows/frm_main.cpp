@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/client_session.h"
+#include "client/app/reference_commands.h"
 #include "client/windows/frm_password.h"
 #include "client/windows/frm_splash.h"
 #include "client/windows/map_window.h"
@@ -194,6 +195,7 @@ void frmMain::BuildMenus() {
             [this] { ChooseZoneView(map::ZoneView::Neutral); });
     connect(m.mnuViewZonesOwn, &QAction::triggered, this, [this] { ChooseZoneView(map::ZoneView::Own); });
     connect(m.mnuViewRefreshMap, &QAction::triggered, this, &frmMain::RefreshMap);
+    ConnectRecordAndReferenceCommands(*this);
 }
 
 void frmMain::SetMode(int16_t mode, bool relayout) {
