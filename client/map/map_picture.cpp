@@ -17,8 +17,9 @@ namespace {
 HexArea ClippedArea(Session& session, const std::optional<HexArea>& area) {
     const int maxX = session.MapMaxX(), maxY = session.MapMaxY();
     if (!area) return {0, 0, maxX, maxY};
-    return {std::clamp(std::min(area->x0, area->x1), 0, maxX), std::clamp(std::min(area->y0, area->y1), 0, maxY),
-            std::clamp(std::max(area->x0, area->x1), 0, maxX), std::clamp(std::max(area->y0, area->y1), 0, maxY)};
+    return {
+        std::clamp(std::min(area->x0, area->x1), 0, maxX), std::clamp(std::min(area->y0, area->y1), 0, maxY),
+        std::clamp(std::max(area->x0, area->x1), 0, maxX), std::clamp(std::max(area->y0, area->y1), 0, maxY)};
 }
 
 // The surface's pixels that show the hexes of an area: from the left edge of its leftmost tiles to the
@@ -46,7 +47,8 @@ std::string MapPictureProblem(Session& session, const MapPictureRequest& request
     if (request.area) {
         const HexArea& a = *request.area;
         const bool outside = std::max(a.x0, a.x1) < 0 || std::max(a.y0, a.y1) < 0 ||
-                             std::min(a.x0, a.x1) > session.MapMaxX() || std::min(a.y0, a.y1) > session.MapMaxY();
+                             std::min(a.x0, a.x1) > session.MapMaxX() ||
+                             std::min(a.y0, a.y1) > session.MapMaxY();
         if (outside) return "The area lies outside the map.";
     }
     const QSize size = ScaledSize(PixelsOf(ClippedArea(session, request.area)), request.scale);
@@ -75,12 +77,17 @@ QImage DrawMapPicture(Session& session, const MapPictureRequest& request) {
         picture = picture.scaled(size, Qt::IgnoreAspectRatio,
                                  whole ? Qt::FastTransformation : Qt::SmoothTransformation);
     }
-    if (request.placeNames) {
-        // Labels are written after scaling, so that they stay readable at any scale.
-        std::vector<MapLabel> labels = painter.PlaceNameLabels();
-        for (MapLabel& label : labels)
-            label.anchor = QPoint(static_cast<int>(std::lround((label.anchor.x() - pixels.left()) * request.scale)),
-                                  static_cast<int>(std::lround((label.anchor.y() - pixels.top()) * request.scale)));
+    if (request.placeNames || request.zoneNames) {
+        // Labels are written after scaling, so that they stay readable at any scale. Zone names are the
+        // centred ones.
+        std::vector<MapLabel> labels;
+        for (MapLabel label : painter.PlaceNameLabels()) {
+            if (!(label.centred ? request.zoneNames : request.placeNames)) continue;
+            label.anchor =
+                QPoint(static_cast<int>(std::lround((label.anchor.x() - pixels.left()) * request.scale)),
+                       static_cast<int>(std::lround((label.anchor.y() - pixels.top()) * request.scale)));
+            labels.push_back(std::move(label));
+        }
         MapPainter::DrawLabels(picture, labels);
     }
     return picture;

@@ -14,11 +14,12 @@
 namespace skar::map {
 
 struct MapPictureRequest {
-    Viewpoint viewpoint;         // whose knowledge: a kingdom, or the game master's (every troop)
-    std::optional<HexArea> area;   // the whole map when empty; clipped to the map
-    double scale = 1.0;          // 1: one screen pixel per map pixel
+    Viewpoint viewpoint;          // whose knowledge: a kingdom, or the game master's (every troop)
+    std::optional<HexArea> area;  // the whole map when empty; clipped to the map
+    double scale = 1.0;           // 1: one screen pixel per map pixel
     OverlayChoices overlays{true, true, true, ZoneView::Off};
-    bool placeNames = true;
+    bool placeNames = true;  // the names of places (towns, cities)
+    bool zoneNames = false;  // the names of named zones, which crowd a picture of any size
     // The display options; by default those of the logged-on user, never with the cache files.
     std::optional<MapOptions> options;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/number_text.h"
+#include "core/reports/report_format.h"
 #include "core/reports/turn_report.h"
 
 namespace skar::report {
@@ -58,14 +58,6 @@ std::string E(const Json& text) {
     return HtmlEscape(text.is_string() ? text.get<std::string>() : text.dump());
 }
 
-std::string Number(const Json& value) {
-    return FormatThousands(value.get<double>());
-}
-
-std::string Hex(const Json& x, const Json& y) {
-    return std::to_string(x.get<int64_t>()) + "," + std::to_string(y.get<int64_t>());
-}
-
 std::string Stance(const Json& response) {
     const int64_t code = response["code"].get<int64_t>();
     return "<span class=\"stance r" + std::to_string(code >= 0 && code <= 5 ? code : 2) + "\">" +
@@ -73,19 +65,11 @@ std::string Stance(const Json& response) {
 }
 
 std::string Orders(const Json& orders) {
-    std::string text;
-    for (const Json& order : orders)
-        text += (text.empty() ? "" : "; ") + E(order["text"]);
-    return text;
+    return HtmlEscape(OrderList(orders));
 }
 
 std::string Route(const Json& steps) {
-    std::string text;
-    for (const Json& step : steps) {
-        text += (text.empty() ? "" : " &rarr; ") + Hex(step["x"], step["y"]);
-        if (!step["orders"].empty()) text += " (" + Orders(step["orders"]) + ")";
-    }
-    return text;
+    return HtmlEscape(RouteList(steps, " \xE2\x86\x92 "));
 }
 
 class Page {
@@ -181,7 +165,7 @@ void Troops(Page& p, const Json& troops, bool characters) {
         p.Add("<div class=\"what\">" + what + " at " + Hex(t["x"], t["y"]) +
               (terrain.empty() ? "" : " (" + E(terrain) + ")") + "</div>\n<dl>");
         if (characters)
-            Field(p, "Condition", Number(t["wounds"]) + " wounds, " + Number(t["mana"]) + " mana");
+            Field(p, "Condition", Wounds(t["wounds"]) + ", " + Number(t["mana"]) + " mana");
         else
             Field(p, "Posture", E(t["posture"]["name"]));
         Field(p, "Movement", Number(t["movement"]));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/common/number_text.h"
+#include "core/reports/report_format.h"
 #include "core/reports/turn_report.h"
 
 namespace skar::report {
@@ -20,6 +21,18 @@ size_t Width(std::string_view text) {
     return count;
 }
 
+// The first characters of a text, at most width of them, for a column.
+std::string Fit(const std::string& text, size_t width) {
+    size_t end = 0, count = 0;
+    while (end < text.size() && count < width) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        ++count;
+    }
+    return text.substr(0, end);
+}
+
 std::string PadRight(const std::string& text, size_t width) {
     const size_t w = Width(text);
     return w >= width ? text : text + std::string(width - w, ' ');
@@ -28,14 +41,6 @@ std::string PadRight(const std::string& text, size_t width) {
 std::string PadLeft(const std::string& text, size_t width) {
     const size_t w = Width(text);
     return w >= width ? text : std::string(width - w, ' ') + text;
-}
-
-std::string Number(const Json& value) {
-    return FormatThousands(value.get<double>());
-}
-
-std::string Hex(const Json& x, const Json& y) {
-    return std::to_string(x.get<int64_t>()) + "," + std::to_string(y.get<int64_t>());
 }
 
 std::string NameOr(const Json& name, const std::string& otherwise) {
@@ -48,7 +53,11 @@ class TextWriter {
         if (!out_.empty()) out_ += "\n";
         out_ += title + "\n" + std::string(Width(title), '-') + "\n";
     }
-    void Line(const std::string& line = "") { out_ += line + "\n"; }
+    void Line(std::string line = "") {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out_ += line + "\n";
+    }
 
     // A paragraph wrapped at the line width: the first line starts with the prefix, later lines at hanging.
     void WrappedAfter(const std::string& prefix, const std::string& text, size_t hanging) {
@@ -100,22 +109,6 @@ class TextWriter {
   private:
     std::string out_;
 };
-
-std::string OrderList(const Json& orders) {
-    std::string text;
-    for (const Json& order : orders)
-        text += (text.empty() ? "" : "; ") + order["text"].get<std::string>();
-    return text;
-}
-
-std::string RouteText(const Json& steps) {
-    std::string text;
-    for (const Json& step : steps) {
-        text += (text.empty() ? "" : " ") + Hex(step["x"], step["y"]);
-        if (!step["orders"].empty()) text += " (" + OrderList(step["orders"]) + ")";
-    }
-    return text;
-}
 
 void Kingdom(TextWriter& w, const Json& r) {
     const Json& k = r["kingdom"];
@@ -174,7 +167,7 @@ void Troops(TextWriter& w, const Json& troops, bool characters) {
                 (t["terrain"].get<std::string>().empty() ? "" : " (" + t["terrain"].get<std::string>() + ")"),
             2, 6);
         if (characters)
-            w.Field("Condition", Number(t["wounds"]) + " wounds, " + Number(t["mana"]) + " mana", 6);
+            w.Field("Condition", Wounds(t["wounds"]) + ", " + Number(t["mana"]) + " mana", 6);
         else
             w.Field("Posture", t["posture"]["name"].get<std::string>(), 6);
         w.Field("Movement", Number(t["movement"]), 6);
@@ -185,8 +178,8 @@ void Troops(TextWriter& w, const Json& troops, bool characters) {
                     6);
         if (!t["orders"].empty()) w.Field("Orders", OrderList(t["orders"]), 6);
         if (!t["standingOrders"].empty()) w.Field("Standing", OrderList(t["standingOrders"]), 6);
-        if (!t["route"]["walked"].empty()) w.Field("Marched", RouteText(t["route"]["walked"]), 6);
-        if (!t["route"]["pending"].empty()) w.Field("Route", RouteText(t["route"]["pending"]), 6);
+        if (!t["route"]["walked"].empty()) w.Field("Marched", RouteList(t["route"]["walked"], " "), 6);
+        if (!t["route"]["pending"].empty()) w.Field("Route", RouteList(t["route"]["pending"], " "), 6);
         if (!t["report"].empty()) {
             w.Line("      Report:");
             for (const Json& line : t["report"])
@@ -231,11 +224,12 @@ void Zones(TextWriter& w, const Json& r) {
         const Json& p = z["population"];
         const int64_t people = p["good"].get<int64_t>() + p["evil"].get<int64_t>();
         const Json& influence = z["influence"];
-        w.Line("  " + PadRight(NameOr(z["name"], "#" + std::to_string(z["key"].get<int64_t>())), 21) + " " +
-               PadRight(z["owner"].is_null() ? "-" : z["owner"]["name"].get<std::string>(), 17) + " " +
-               PadLeft(Number(z["hexes"]), 6) + PadLeft(FormatThousands(static_cast<double>(people)), 9) +
-               PadLeft(std::to_string(influence["owner"].get<int64_t>()) + "%", 6) +
-               PadLeft(z["spending"].get<int64_t>() > 0 ? Number(z["spending"]) : "", 8));
+        w.Line(
+            "  " + PadRight(Fit(NameOr(z["name"], "#" + std::to_string(z["key"].get<int64_t>())), 21), 21) +
+            " " + PadRight(Fit(z["owner"].is_null() ? "-" : z["owner"]["name"].get<std::string>(), 17), 17) +
+            " " + PadLeft(Number(z["hexes"]), 6) + PadLeft(FormatThousands(static_cast<double>(people)), 9) +
+            PadLeft(std::to_string(influence["owner"].get<int64_t>()) + "%", 6) +
+            PadLeft(z["spending"].get<int64_t>() > 0 ? Number(z["spending"]) : "", 8));
     }
     w.Wrapped("(Hold: the owner's influence. Spent: the kingdom's gold on influence this turn.)", 2, 3);
 }

@@ -30,7 +30,8 @@ std::pair<QPoint, QRgb> SolidPixel(const Sprite& sprite) {
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) {
             const QPoint at = cell.topLeft() + QPoint(x, y);
-            if (Rgb(sprite.mask, at) == 0 && Rgb(sprite.image, at) != 0) return {QPoint(x, y), Rgb(sprite.image, at)};
+            if (Rgb(sprite.mask, at) == 0 && Rgb(sprite.image, at) != 0)
+                return {QPoint(x, y), Rgb(sprite.image, at)};
         }
     return {};
 }
@@ -66,8 +67,7 @@ TEST_F(MapPictureTest, ShowsTheKingdomsLandAndATroopInTheAreaAtTheScale) {
         EXPECT_EQ(Rgb(picture, square * scale), KingdomColour(KingdomTurn::kKingdom).rgb() & 0xFFFFFFu);
         EXPECT_EQ(Rgb(picture, troop * scale + QPoint(scale - 1, scale - 1)), iconColour);
     }
-    // The place name is written on the picture (its label is light yellow, above the zone's name), when
-    // asked for.
+    // The place name is written on the picture (its label is light yellow), when asked for.
     const QPoint label = QPoint(kColumnPitch * 2 + 10 + 4, kRowPitch * 2 - 2 + 1) - corner;
     MapPictureRequest named = Request(1);
     named.placeNames = true;
@@ -142,7 +142,8 @@ TEST_F(SkarTurnTest, ReportAndMapWriteTheirFiles) {
               std::string::npos);
 
     const std::string png = (folder / "map.png").string();
-    ASSERT_EQ(Run("map " + Game() + " --kingdom Ashmark --area 1,1,4,3 --scale 2 --output " + png), 0) << Output();
+    ASSERT_EQ(Run("map " + Game() + " --kingdom Ashmark --area 1,1,4,3 --scale 2 --output " + png), 0)
+        << Output();
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(198, 124));
 
     EXPECT_EQ(Run("map " + Game() + " --player Nobody --output " + png), 2);

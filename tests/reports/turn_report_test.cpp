@@ -128,9 +128,10 @@ TEST_F(TurnReportTest, JsonFollowsItsSchemaAndHoldsTheKingdomsTurn) {
 
 TEST_F(TurnReportTest, TextShowsTheNewsATroopsReportAndASightingInShortLines) {
     const std::string text = TurnReportText(Report());
-    for (const char* expected : {"Storms rage in the north.", "We have marched into Ashford.",
-                                 "unit #40 Black Riders - 300 Orc Mounted of Verrin (Enemies)", "5,3, coming from 6,3",
-                                 "From Verrin:", "Yield, or <b>burn</b> & weep.", "Treasury:     5,000 gold"})
+    for (const char* expected :
+         {"Storms rage in the north.", "We have marched into Ashford.",
+          "unit #40 Black Riders - 300 Orc Mounted of Verrin (Enemies)", "5,3, coming from 6,3",
+          "From Verrin:", "Yield, or <b>burn</b> & weep.", "Treasury:     5,000 gold"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)

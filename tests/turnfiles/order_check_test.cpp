@@ -55,7 +55,8 @@ struct CraftedFile {
         std::vector<uint8_t> out;
         for (const Record& r : records)
             EncodeRecord(
-                *OrdersRecordLayout(r.type), [&](const FieldSpec& f) { return r.fields.at(f.column); }, "record", out);
+                *OrdersRecordLayout(r.type), [&](const FieldSpec& f) { return r.fields.at(f.column); },
+                "record", out);
         out.push_back(rt::kEnd);
         return out;
     }
@@ -64,13 +65,16 @@ struct CraftedFile {
 class OrderCheckTest : public testing::Test {
   protected:
     std::vector<uint8_t> OwnFile() { return BuildOrdersFile(turn.session(), KingdomTurn::kPlayer); }
-    OrdersCheck Check(std::span<const uint8_t> file) { return CheckOrders(turn.session(), KingdomTurn::kPlayer, file); }
+    OrdersCheck Check(std::span<const uint8_t> file) {
+        return CheckOrders(turn.session(), KingdomTurn::kPlayer, file);
+    }
     // The copy's rows that an import would change, to see that a check leaves them as they were.
     std::string Fingerprint() {
         std::string text;
-        for (const char* sql : {"SELECT COUNT(*) FROM UnitOrder", "SELECT COUNT(*) FROM Influence",
-                                "SELECT COUNT(*) FROM Message", "SELECT SUM(Order2) FROM Unit",
-                                "SELECT Development FROM Kingdom WHERE KingdomKey = 3", "SELECT MAX(LastKey) FROM LastKey"})
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM UnitOrder", "SELECT COUNT(*) FROM Influence",
+              "SELECT COUNT(*) FROM Message", "SELECT SUM(Order2) FROM Unit",
+              "SELECT Development FROM Kingdom WHERE KingdomKey = 3", "SELECT MAX(LastKey) FROM LastKey"})
             text += turn.db().Scalar(sql).AsText() + "/";
         return text;
     }
@@ -97,12 +101,21 @@ struct CraftedCase {
 TEST_F(OrderCheckTest, FlagsEachCraftedProblemOnWhatItConcerns) {
     const std::string letter(kMaxLetterLength + 1, 'a');
     const std::vector<CraftedCase> cases = {
-        {"a step that jumps", [](CraftedFile& f) { f.Add(rt::kUnitRouteStep, {{"UnitKey", 21}, {"X", 7}, {"Y", 5}}); },
-         OrderProblemKind::RouteStep, CheckSubject::Unit, 21, "Route step 3 (to 7,5) is not next to the step before it"},
+        {"a step that jumps",
+         [](CraftedFile& f) {
+             f.Add(rt::kUnitRouteStep, {{"UnitKey", 21}, {"X", 7}, {"Y", 5}});
+         },
+         OrderProblemKind::RouteStep, CheckSubject::Unit, 21,
+         "Route step 3 (to 7,5) is not next to the step before it"},
         {"a first step away from the troop",
-         [](CraftedFile& f) { f.Add(rt::kCharacterRouteStep, {{"CharacterKey", 11}, {"X", 0}, {"Y", 0}}); },
+         [](CraftedFile& f) {
+             f.Add(rt::kCharacterRouteStep, {{"CharacterKey", 11}, {"X", 0}, {"Y", 0}});
+         },
          OrderProblemKind::RouteStep, CheckSubject::Character, 11, "not next to the character's own hex"},
-        {"a militia route", [](CraftedFile& f) { f.Add(rt::kUnitRouteStep, {{"UnitKey", 8}, {"X", 2}, {"Y", 3}}); },
+        {"a militia route",
+         [](CraftedFile& f) {
+             f.Add(rt::kUnitRouteStep, {{"UnitKey", 8}, {"X", 2}, {"Y", 3}});
+         },
          OrderProblemKind::MilitiaRoute, CheckSubject::Unit, 8, "Militia never march"},
         {"an order naming no troop",
          [](CraftedFile& f) {
@@ -117,10 +130,17 @@ TEST_F(OrderCheckTest, FlagsEachCraftedProblemOnWhatItConcerns) {
              step.fields["Order1"] = 9;  // Track character
              step.fields["Order1Condition"] = 55;
          },
-         OrderProblemKind::UnknownTarget, CheckSubject::Unit, 21, "at step 1 (3,2) (Track character) names character 55"},
-        {"orders for another kingdom's unit", [](CraftedFile& f) { f.Add(rt::kUnit, {{"UnitKey", 40}, {"Name", "Mine now"}}); },
+         OrderProblemKind::UnknownTarget, CheckSubject::Unit, 21,
+         "at step 1 (3,2) (Track character) names character 55"},
+        {"orders for another kingdom's unit",
+         [](CraftedFile& f) {
+             f.Add(rt::kUnit, {{"UnitKey", 40}, {"Name", "Mine now"}});
+         },
          OrderProblemKind::NotOwn, CheckSubject::Unit, 40, "not the kingdom's"},
-        {"a unit the kingdom lost", [](CraftedFile& f) { f.Add(rt::kUnit, {{"UnitKey", 33}, {"Name", "Ghosts"}}); },
+        {"a unit the kingdom lost",
+         [](CraftedFile& f) {
+             f.Add(rt::kUnit, {{"UnitKey", 33}, {"Name", "Ghosts"}});
+         },
          OrderProblemKind::BroughtBack, CheckSubject::Unit, 33, "one man who disbands"},
         {"an order the game does not know",
          [](CraftedFile& f) { f.First(rt::kUnit, "UnitKey", 8).fields["StandingOrder1"] = 13; },
@@ -131,7 +151,8 @@ TEST_F(OrderCheckTest, FlagsEachCraftedProblemOnWhatItConcerns) {
              mage.fields["Order2"] = 101;  // Teleport, 600, with 250 left after Flight
              mage.fields["Condition2"] = 11;
          },
-         OrderProblemKind::SpellBeyondMana, CheckSubject::Character, 6, "Order 2 casts Teleport for 600 mana with 250 left"},
+         OrderProblemKind::SpellBeyondMana, CheckSubject::Character, 6,
+         "Order 2 casts Teleport for 600 mana with 250 left"},
         {"a spell of a ranger",
          [](CraftedFile& f) {
              auto& ranger = f.First(rt::kCharacter, "CharacterKey", 11);
@@ -140,23 +161,38 @@ TEST_F(OrderCheckTest, FlagsEachCraftedProblemOnWhatItConcerns) {
          },
          OrderProblemKind::NotAMage, CheckSubject::Character, 11, "only a mage casts spells"},
         {"influence beyond the treasury",
-         [](CraftedFile& f) { f.Add(rt::kInfluence, {{"ZoneKey", 14}, {"Influence", 4900}}); },
-         OrderProblemKind::InfluenceBeyondGold, CheckSubject::Kingdom, 0, "Influence costs 5,100 gold, but the treasury holds 5,000"},
-        {"influence on no zone", [](CraftedFile& f) { f.Add(rt::kInfluence, {{"ZoneKey", 77}, {"Influence", 10}}); },
+         [](CraftedFile& f) {
+             f.Add(rt::kInfluence, {{"ZoneKey", 14}, {"Influence", 4900}});
+         },
+         OrderProblemKind::InfluenceBeyondGold, CheckSubject::Kingdom, 0,
+         "Influence costs 5,100 gold, but the treasury holds 5,000"},
+        {"influence on no zone",
+         [](CraftedFile& f) {
+             f.Add(rt::kInfluence, {{"ZoneKey", 77}, {"Influence", 10}});
+         },
          OrderProblemKind::UnknownZone, CheckSubject::Kingdom, 0, "zone 77"},
         {"development beyond the power",
          [](CraftedFile& f) { f.First(rt::kKingdom).fields["Development"] = 1 + 2 + 4; },
-         OrderProblemKind::DevelopmentBeyondPower, CheckSubject::Kingdom, 0, "Developing 3 areas needs 30,000 power"},
+         OrderProblemKind::DevelopmentBeyondPower, CheckSubject::Kingdom, 0,
+         "Developing 3 areas needs 30,000 power"},
         {"a letter too long",
-         [&](CraftedFile& f) { f.Add(rt::kMessage, {{"KingdomToKey", 1}, {"Message", letter}}); },
-         OrderProblemKind::LetterTooLong, CheckSubject::Kingdom, 0, "The letter to Verrin is 8,001 characters long"},
+         [&](CraftedFile& f) {
+             f.Add(rt::kMessage, {{"KingdomToKey", 1}, {"Message", letter}});
+         },
+         OrderProblemKind::LetterTooLong, CheckSubject::Kingdom, 0,
+         "The letter to Verrin is 8,001 characters long"},
         {"a letter to no kingdom",
-         [](CraftedFile& f) { f.Add(rt::kMessage, {{"KingdomToKey", 99}, {"Message", "Hello?"}}); },
+         [](CraftedFile& f) {
+             f.Add(rt::kMessage, {{"KingdomToKey", 99}, {"Message", "Hello?"}});
+         },
          OrderProblemKind::UnknownKingdom, CheckSubject::Kingdom, 0, "kingdom 99"},
         {"a stance towards no kingdom",
-         [](CraftedFile& f) { f.Add(rt::kReaction, {{"EncounteredKey", 98}, {"Response", 5}}); },
+         [](CraftedFile& f) {
+             f.Add(rt::kReaction, {{"EncounteredKey", 98}, {"Response", 5}});
+         },
          OrderProblemKind::UnknownKingdom, CheckSubject::Kingdom, 0, "towards kingdom 98"},
-        {"a file of last turn", [](CraftedFile& f) { f.First(rt::kHeader).fields["Turn"] = KingdomTurn::kTurn - 1; },
+        {"a file of last turn",
+         [](CraftedFile& f) { f.First(rt::kHeader).fields["Turn"] = KingdomTurn::kTurn - 1; },
          OrderProblemKind::StaleFile, CheckSubject::File, 0, "written at turn 4, but the game is at turn 5"},
         {"another player's file", [](CraftedFile& f) { f.First(rt::kHeader).fields["PlayerKey"] = 4; },
          OrderProblemKind::OtherPlayer, CheckSubject::File, 0, "speaks for player 4"},

@@ -6,20 +6,20 @@
 //
 // GAME is a game folder (a player's copy or the master): a path, or the name of a game beside the
 // programs. Nothing in the game folder is changed.
-#include <QGuiApplication>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +81,7 @@ constexpr const char* kReportHelp =
     "                      kingdom's land, troops and sightings with a margin\n"
     "  --whole-map         html: the map shows the whole map\n"
     "  --scale S           html: the map's scale, 0.25 to 8 (1)\n"
+    "  --zone-names        html: the map names the zones too\n"
     "  --no-map            html: no map\n"
     "\n"
     "Exit status: 0 written, 2 a wrong command line, 3 the game or the file could not be read or written.\n";
@@ -98,6 +99,7 @@ constexpr const char* kMapHelp =
     "  --area X0,Y0,X1,Y1  only these hexes (corners included); the whole map by default\n"
     "  --scale S           0.25 to 8 (1: a hex is 22 pixels wide)\n"
     "  --no-names          without place names\n"
+    "  --zone-names        with the names of the zones\n"
     "  --no-territories    without the marks of the kingdoms' land\n"
     "\n"
     "Exit status: 0 written, 2 a wrong command line, 3 the game or the picture could not be read or\n"
@@ -253,11 +255,14 @@ int32_t FindByKeyOrName(skar::Db& db, const std::string& table, const std::strin
     char* end = nullptr;
     const long key = std::strtol(text.c_str(), &end, 10);
     if (end != text.c_str() && *end == '\0') {
-        auto row = db.QueryRow("SELECT " + keyColumn + " FROM " + table + " WHERE " + keyColumn + " = ?", key);
+        auto row =
+            db.QueryRow("SELECT " + keyColumn + " FROM " + table + " WHERE " + keyColumn + " = ?", key);
         return row ? row->Int32(keyColumn) : 0;
     }
-    auto row = db.QueryRow("SELECT " + keyColumn + " FROM " + table + " WHERE UPPER(TRIM(Name)) = UPPER(TRIM(?)) "
-                           "ORDER BY " + keyColumn,
+    auto row = db.QueryRow("SELECT " + keyColumn + " FROM " + table +
+                               " WHERE UPPER(TRIM(Name)) = UPPER(TRIM(?)) "
+                               "ORDER BY " +
+                               keyColumn,
                            text);
     return row ? row->Int32(keyColumn) : 0;
 }
@@ -267,7 +272,8 @@ std::optional<skar::report::ReportSubject> Subject(skar::Session& session, const
     skar::report::ReportSubject subject;
     if (auto player = a.Value("--player")) {
         subject.playerKey = FindByKeyOrName(session.db(), "Player", "PlayerKey", *player);
-        if (subject.playerKey <= 0) return Fail("the game has no player \"" + *player + "\"", kUsage), std::nullopt;
+        if (subject.playerKey <= 0)
+            return Fail("the game has no player \"" + *player + "\"", kUsage), std::nullopt;
         subject.kingdomKey = skar::PlayerKingdom(session.db(), subject.playerKey);
         if (subject.kingdomKey <= 0)
             return Fail("player \"" + *player + "\" rules no kingdom", kUsage), std::nullopt;
@@ -289,7 +295,8 @@ bool ParseArea(const std::string& text, skar::HexArea& area) {
     for (int i = 0; i < 4; ++i) {
         size_t end = text.find(',', start);
         if ((end == std::string::npos) != (i == 3)) return false;
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         char* stop = nullptr;
         const long v = std::strtol(part.c_str(), &stop, 10);
         if (part.empty() || *stop != '\0' || v < 0 || v > 32767) return false;
@@ -310,11 +317,13 @@ bool ParseScale(const std::string& text, double& scale) {
 bool MapRequest(const Arguments& a, skar::map::MapPictureRequest& request) {
     if (auto area = a.Value("--area")) {
         skar::HexArea parsed;
-        if (!ParseArea(*area, parsed)) return Fail("--area takes X0,Y0,X1,Y1 (hexes, corners included)", kUsage), false;
+        if (!ParseArea(*area, parsed))
+            return Fail("--area takes X0,Y0,X1,Y1 (hexes, corners included)", kUsage), false;
         request.area = parsed;
     }
     if (auto scale = a.Value("--scale")) {
-        if (!ParseScale(*scale, request.scale)) return Fail("--scale takes a number such as 1, 2 or 0.5", kUsage), false;
+        if (!ParseScale(*scale, request.scale))
+            return Fail("--scale takes a number such as 1, 2 or 0.5", kUsage), false;
     }
     return true;
 }
@@ -349,9 +358,8 @@ std::string WithSaved(const std::string& path, const fs::path& from) {
 
 int Report(const std::vector<std::string>& args) {
     Arguments a;
-    if (!Parse(args,
-               {"--player", "--kingdom", "--format", "--output", "--sightings", "--area", "--scale"},
-               {"--whole-map", "--no-map", "--help"}, a))
+    if (!Parse(args, {"--player", "--kingdom", "--format", "--output", "--sightings", "--area", "--scale"},
+               {"--whole-map", "--no-map", "--zone-names", "--help"}, a))
         return kUsage;
     if (a.Has("--help")) return std::fputs(kReportHelp, stdout), kOk;
     if (a.words.size() != 1) return Fail("name one game (see skar-turn report --help)", kUsage);
@@ -366,6 +374,7 @@ int Report(const std::vector<std::string>& args) {
     }
     skar::map::MapPictureRequest request;
     if (!MapRequest(a, request)) return kUsage;
+    request.zoneNames = a.Has("--zone-names");
     const fs::path here = fs::current_path();
 
     OpenGame game;
@@ -385,14 +394,17 @@ int Report(const std::vector<std::string>& args) {
             if (!a.Has("--no-map")) {
                 request.viewpoint = {subject->kingdomKey, false, skar::GameTurn(session)};
                 if (!request.area && !a.Has("--whole-map"))
-                    if (auto area = skar::report::KingdomArea(session, subject->kingdomKey, options.sightingTurns))
+                    if (auto area =
+                            skar::report::KingdomArea(session, subject->kingdomKey, options.sightingTurns))
                         request.area = *area;
                 const std::string problem = skar::map::MapPictureProblem(session, request);
                 if (!problem.empty()) return Fail(problem, kUsage);
-                png = WithPainting([&] { return skar::map::PngBytes(skar::map::DrawMapPicture(session, request)); });
+                png = WithPainting(
+                    [&] { return skar::map::PngBytes(skar::map::DrawMapPicture(session, request)); });
             }
-            text = skar::report::TurnReportHtml(
-                report, std::span(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size())));
+            text = skar::report::TurnReportHtml(report,
+                                                std::span(reinterpret_cast<const uint8_t*>(png.constData()),
+                                                          static_cast<size_t>(png.size())));
         }
         auto output = a.Value("--output");
         if (output && *output != "-") output = WithSaved(*output, here);
@@ -405,7 +417,7 @@ int Report(const std::vector<std::string>& args) {
 int Map(const std::vector<std::string>& args) {
     Arguments a;
     if (!Parse(args, {"--player", "--kingdom", "--output", "--area", "--scale"},
-               {"--game-master", "--no-names", "--no-territories", "--help"}, a))
+               {"--game-master", "--no-names", "--zone-names", "--no-territories", "--help"}, a))
         return kUsage;
     if (a.Has("--help")) return std::fputs(kMapHelp, stdout), kOk;
     if (a.words.size() != 1) return Fail("name one game (see skar-turn map --help)", kUsage);
@@ -414,6 +426,7 @@ int Map(const std::vector<std::string>& args) {
     skar::map::MapPictureRequest request;
     if (!MapRequest(a, request)) return kUsage;
     request.placeNames = !a.Has("--no-names");
+    request.zoneNames = a.Has("--zone-names");
     request.overlays.territories = !a.Has("--no-territories");
     const std::string target = WithSaved(*output, fs::current_path());
 
@@ -439,7 +452,8 @@ int Check(const std::vector<std::string>& args) {
     Arguments a;
     if (!Parse(args, {"--player"}, {"--help"}, a)) return kUsage;
     if (a.Has("--help")) return std::fputs(kCheckHelp, stdout), kOk;
-    if (a.words.size() != 2) return Fail("name a game and an orders file (see skar-turn check --help)", kUsage);
+    if (a.words.size() != 2)
+        return Fail("name a game and an orders file (see skar-turn check --help)", kUsage);
 
     std::vector<uint8_t> bytes;
     std::string error;
@@ -463,7 +477,8 @@ int Check(const std::vector<std::string>& args) {
         if (player <= 0) return Fail("the game has no player \"" + *named + "\"", kUsage);
     } else if (!bytes.empty() && bytes[0] == skar::orders_record::kHeader) {
         size_t next = 0;
-        if (auto header = skar::DecodeRecord(*skar::OrdersRecordLayout(skar::orders_record::kHeader), bytes, 0, next))
+        if (auto header =
+                skar::DecodeRecord(*skar::OrdersRecordLayout(skar::orders_record::kHeader), bytes, 0, next))
             player = header->Int("PlayerKey");
     }
     if (player <= 0) return Fail("the file names no player: give --player P", kUsage);
