@@ -105,15 +105,16 @@ std::string HexInfoText(Session& session, int x, int y) {
             terrain = static_cast<int16_t>(row->Int("Terrain"));
         lines.push_back(" " + Str(x) + "-" + Str(y) + " - " + TerrainName(terrain) + " ");
         if (terrain != terrain::kCity) return;
-        auto k = db.QueryRow("SELECT * FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? ORDER BY KingdomKey", x, y);
+        auto k =
+            db.QueryRow("SELECT * FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? ORDER BY KingdomKey", x, y);
         if (!k) return;
-        lines.push_back(" CAPITOL:" + k->Text("Throne") + " (" + k->Text("Name") + " - G" + Str(k->Int("Government")) +
-                        ":M" + Str(k->Int("Military")) + ":E" + Str(k->Int("Economy")) + ":R" +
-                        Str(k->Int("Religion")) + ") ");
+        lines.push_back(" CAPITOL:" + k->Text("Throne") + " (" + k->Text("Name") + " - G" +
+                        Str(k->Int("Government")) + ":M" + Str(k->Int("Military")) + ":E" +
+                        Str(k->Int("Economy")) + ":R" + Str(k->Int("Religion")) + ") ");
     });
     Tolerant([&] {
-        for (const Row& u : db.Query("SELECT UnitKey, Name, Number, RaceKey, TroopType FROM Unit" + place + own +
-                                     " ORDER BY UnitKey"))
+        for (const Row& u : db.Query("SELECT UnitKey, Name, Number, RaceKey, TroopType FROM Unit" + place +
+                                     own + " ORDER BY UnitKey"))
             lines.push_back(" Unit #" + Str(u.Int("UnitKey")) + ": " + Trim(u.Text("Name")) + " - " +
                             FormatThousands(u.Int("Number")) + " " + RaceName(db, u.Int32("RaceKey")) + " " +
                             TroopTypeName(static_cast<int16_t>(u.Int("TroopType"))) + " ");
@@ -129,18 +130,20 @@ std::string HexInfoText(Session& session, int x, int y) {
                                 " AND s.KingdomKey = " + Str(session.CurrentKingdomKey());
     Tolerant([&] {
         const std::string after = Str(SightingsAfter(session));
-        for (const Row& u : db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.RaceKey, u.TroopType, "
-                                     "s.TurnNumber, s.Step FROM Unit u, Sighting s " +
-                                     sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0 AND s.TurnNumber > " +
-                                     after + " ORDER BY s.SightingKey"))
+        for (const Row& u :
+             db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.RaceKey, u.TroopType, "
+                      "s.TurnNumber, s.Step FROM Unit u, Sighting s " +
+                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0 AND s.TurnNumber > " +
+                      after + " ORDER BY s.SightingKey"))
             lines.push_back(" (Unit #" + Str(u.Int("UnitKey")) + ": " + Trim(u.Text("Name")) + " - " +
                             FormatThousands(u.Int("Number")) + " " + RaceName(db, u.Int32("RaceKey")) + " " +
                             TroopTypeName(static_cast<int16_t>(u.Int("TroopType"))) + " " +
                             KingdomName(db, u.Int32("KingdomKey")) + " Turn: " + SpottedAt(u) + ") ");
-        for (const Row& c : db.Query("SELECT c.CharacterKey, c.KingdomKey, c.Name, s.TurnNumber, s.Step, c.Type, "
-                                     "c.Health FROM Character c, Sighting s " +
-                                     sighted + " AND s.TurnNumber > " + after +
-                                     " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1 ORDER BY s.SightingKey"))
+        for (const Row& c :
+             db.Query("SELECT c.CharacterKey, c.KingdomKey, c.Name, s.TurnNumber, s.Step, c.Type, "
+                      "c.Health FROM Character c, Sighting s " +
+                      sighted + " AND s.TurnNumber > " + after +
+                      " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1 ORDER BY s.SightingKey"))
             lines.push_back(" (Character #" + Str(c.Int("CharacterKey")) + ": " + Trim(c.Text("Name")) + " " +
                             Str(c.Int("Health")) + " Wounds  " + KingdomName(db, c.Int32("KingdomKey")) +
                             " Turn: " + SpottedAt(c) + ") ");
@@ -160,8 +163,9 @@ std::string TroopInfoText(Session& session, int32_t tag) {
         if (tag > 0) {
             auto u = db.QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", tag);
             if (!u) return;
-            text = " #" + Str(tag) + " - " + u->Text("Name") + " " + kCrLf + " " + KingdomName(db, u->Int32("KingdomKey")) +
-                   " " + kCrLf + " " + RaceName(db, u->Int32("RaceKey")) + " " + kCrLf + " " +
+            text = " #" + Str(tag) + " - " + u->Text("Name") + " " + kCrLf + " " +
+                   KingdomName(db, u->Int32("KingdomKey")) + " " + kCrLf + " " +
+                   RaceName(db, u->Int32("RaceKey")) + " " + kCrLf + " " +
                    TroopTypeName(static_cast<int16_t>(u->Int("TroopType"))) + " " + kCrLf + " " +
                    FormatThousands(u->Int("Number")) + " " + LastSpotted(db, tag, target::kUnit);
             return;
@@ -171,7 +175,8 @@ std::string TroopInfoText(Session& session, int32_t tag) {
         if (!c) return;
         text = " #" + Str(key) + " - " + c->Text("Name") + " " + kCrLf + " " +
                CharacterTypeName(static_cast<int16_t>(c->Int("Type"))) + " " + kCrLf + " " +
-               KingdomName(db, c->Int32("KingdomKey")) + " " + kCrLf + " " + RaceName(db, c->Int32("RaceKey")) + " ";
+               KingdomName(db, c->Int32("KingdomKey")) + " " + kCrLf + " " +
+               RaceName(db, c->Int32("RaceKey")) + " ";
         if (c->Int("Health") != 0) text += " " + Str(c->Int("Health")) + " wounds ";
         text += LastSpotted(db, key, target::kCharacter);
     });
@@ -199,10 +204,12 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
         zoom.zone = true;
         zoom.influenceOwner = zone->Int32("InfluenceOwner");
         zoom.influenceChallenger = zone->Int32("InfluenceChallenger");
-        int64_t hexes = db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zone->Int("ZoneKey")).AsInt();
+        int64_t hexes =
+            db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zone->Int("ZoneKey")).AsInt();
         zoom.zoneText = ruler(zone->Int("KingdomKey")) + kCrLf + Str(hexes) + " Hexes" + kCrLf +
-                        FormatThousands(zone->Int("PopulationGood")) + " " + RaceName(db, zone->Int32("RaceKeyGood")) +
-                        kCrLf + FormatThousands(zone->Int("PopulationEvil")) + " " +
+                        FormatThousands(zone->Int("PopulationGood")) + " " +
+                        RaceName(db, zone->Int32("RaceKeyGood")) + kCrLf +
+                        FormatThousands(zone->Int("PopulationEvil")) + " " +
                         RaceName(db, zone->Int32("RaceKeyEvil")) + kCrLf;
         if (zone->Int("UnitKey") > 0)
             if (auto unit = db.QueryRow("SELECT Name FROM Unit WHERE UnitKey = ? AND KingdomKey = ?",
@@ -219,18 +226,20 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
     });
     Tolerant([&] {
         for (const Row& c : db.Query(" SELECT * FROM Character" + place + own + " ORDER BY CharacterKey"))
-            zoom.entries.push_back({zoomcell::kOwnCharacter + static_cast<int>(c.Int("Type")), c.Text("Name"), "",
-                                    -c.Int32("CharacterKey")});
+            zoom.entries.push_back({zoomcell::kOwnCharacter + static_cast<int>(c.Int("Type")), c.Text("Name"),
+                                    "", -c.Int32("CharacterKey")});
     });
 
-    const std::string sighted = " WHERE s.X = " + Str(x) + " AND s.Y = " + Str(y) + " AND s.KingdomKey = " + Str(k);
+    const std::string sighted =
+        " WHERE s.X = " + Str(x) + " AND s.Y = " + Str(y) + " AND s.KingdomKey = " + Str(k);
     const std::string after = " AND s.TurnNumber > " + Str(SightingsAfter(session));
     auto hostile = [&](int32_t kingdom) { return StoredReaction(session, k, kingdom) >= reaction::kEnemies; };
     Tolerant([&] {
-        for (const Row& u : db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.TroopType, s.TurnNumber, "
-                                     "s.Step FROM Unit u, Sighting s " +
-                                     sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0" + after +
-                                     " ORDER BY u.KingdomKey, s.SightingKey")) {
+        for (const Row& u :
+             db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.TroopType, s.TurnNumber, "
+                      "s.Step FROM Unit u, Sighting s " +
+                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0" + after +
+                      " ORDER BY u.KingdomKey, s.SightingKey")) {
             int base = hostile(u.Int32("KingdomKey")) ? zoomcell::kHostileUnit : zoomcell::kFriendlyUnit;
             zoom.entries.push_back({base + static_cast<int>(u.Int("TroopType")), u.Text("Name"),
                                     kCrLf + FormatThousands(u.Int("Number")) + " (" + SpottedAt(u) + ")",
@@ -238,13 +247,15 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
         }
     });
     Tolerant([&] {
-        for (const Row& c : db.Query("SELECT c.CharacterKey, c.Name, c.KingdomKey, c.Type, s.TurnNumber, s.Step "
-                                     "FROM Character c, Sighting s " +
-                                     sighted + " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1" + after +
-                                     " ORDER BY c.KingdomKey, s.SightingKey")) {
-            int base = hostile(c.Int32("KingdomKey")) ? zoomcell::kHostileCharacter : zoomcell::kFriendlyCharacter;
-            zoom.entries.push_back({base + static_cast<int>(c.Int("Type")), c.Text("Name"), " (" + SpottedAt(c) + ")",
-                                    -c.Int32("CharacterKey")});
+        for (const Row& c :
+             db.Query("SELECT c.CharacterKey, c.Name, c.KingdomKey, c.Type, s.TurnNumber, s.Step "
+                      "FROM Character c, Sighting s " +
+                      sighted + " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1" + after +
+                      " ORDER BY c.KingdomKey, s.SightingKey")) {
+            int base =
+                hostile(c.Int32("KingdomKey")) ? zoomcell::kHostileCharacter : zoomcell::kFriendlyCharacter;
+            zoom.entries.push_back({base + static_cast<int>(c.Int("Type")), c.Text("Name"),
+                                    " (" + SpottedAt(c) + ")", -c.Int32("CharacterKey")});
         }
     });
     Tolerant([&] {

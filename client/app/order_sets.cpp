@@ -28,18 +28,21 @@ struct OrderColumns {
 OrderColumns ColumnsOf(bool character, int16_t orderType) {
     switch (orderType) {
         case ordertype::kStep:
-            return character ? OrderColumns{"CharacterOrder", "CharacterOrderKey", "Order1", "Order1Condition",
-                                            "Order2", "Order2Condition"}
-                             : OrderColumns{"UnitOrder", "UnitOrderKey", "Order1", "Order1Condition", "Order2",
-                                            "Order2Condition"};
+            return character
+                       ? OrderColumns{"CharacterOrder", "CharacterOrderKey", "Order1", "Order1Condition",
+                                      "Order2",         "Order2Condition"}
+                       : OrderColumns{"UnitOrder",       "UnitOrderKey", "Order1",
+                                      "Order1Condition", "Order2",       "Order2Condition"};
         case ordertype::kCurrent:
-            return {character ? "Character" : "Unit", character ? "CharacterKey" : "UnitKey",
+            return {character ? "Character" : "Unit",
+                    character ? "CharacterKey" : "UnitKey",
                     "Order1",
                     "Condition1",
                     "Order2",
                     "Condition2"};
         default:
-            return {character ? "Character" : "Unit", character ? "CharacterKey" : "UnitKey",
+            return {character ? "Character" : "Unit",
+                    character ? "CharacterKey" : "UnitKey",
                     "StandingOrder1",
                     "StandingCondition1",
                     "StandingOrder2",
@@ -63,22 +66,25 @@ std::vector<ListItem> Targets(Session& session, bool character, int kind, bool s
     const std::string own = character ? "SELECT CharacterKey, Name FROM Character WHERE KingdomKey = "
                                       : "SELECT UnitKey, Name FROM Unit WHERE KingdomKey = ";
     auto sighted = [&](const std::string& stance) {
-        return character ? "SELECT c.Name, c.CharacterKey FROM Sighting s, Character c, KingdomEncounter e WHERE "
-                           "s.KingdomKey = " +
-                               k +
-                               " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey  AND "
-                               "e.Response " +
-                               stance + " AND s.TargetKey = c.CharacterKey  AND c.KingdomKey = e.EncounteredKey "
-                                        " AND s.TargetType = 1 AND s.TurnNumber > " +
-                               after + seen + " ORDER BY s.SightingKey"
-                         : "SELECT u.Name, u.UnitKey FROM Sighting s, Unit u, KingdomEncounter e WHERE "
-                           "s.KingdomKey = " +
-                               k +
-                               " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey  AND "
-                               "e.Response " +
-                               stance + " AND s.TargetKey = u.UnitKey  AND u.KingdomKey = e.EncounteredKey "
-                                        " AND s.TargetType = 0 AND s.TurnNumber > " +
-                               after + seen + " ORDER BY s.SightingKey";
+        return character
+                   ? "SELECT c.Name, c.CharacterKey FROM Sighting s, Character c, KingdomEncounter e WHERE "
+                     "s.KingdomKey = " +
+                         k +
+                         " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey  AND "
+                         "e.Response " +
+                         stance +
+                         " AND s.TargetKey = c.CharacterKey  AND c.KingdomKey = e.EncounteredKey "
+                         " AND s.TargetType = 1 AND s.TurnNumber > " +
+                         after + seen + " ORDER BY s.SightingKey"
+                   : "SELECT u.Name, u.UnitKey FROM Sighting s, Unit u, KingdomEncounter e WHERE "
+                     "s.KingdomKey = " +
+                         k +
+                         " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey  AND "
+                         "e.Response " +
+                         stance +
+                         " AND s.TargetKey = u.UnitKey  AND u.KingdomKey = e.EncounteredKey "
+                         " AND s.TargetType = 0 AND s.TurnNumber > " +
+                         after + seen + " ORDER BY s.SightingKey";
     };
 
     std::vector<ListItem> items;
@@ -94,7 +100,8 @@ std::vector<ListItem> Targets(Session& session, bool character, int kind, bool s
         } catch (const Fault&) {
         }
     };
-    if (kind == 0 || kind == 1 || kind == 3) add(own + k + (character ? " ORDER BY CharacterKey" : " ORDER BY UnitKey"));
+    if (kind == 0 || kind == 1 || kind == 3)
+        add(own + k + (character ? " ORDER BY CharacterKey" : " ORDER BY UnitKey"));
     if (kind == 0 || kind == 1) add(sighted("< 2"));
     if (kind == 0 || kind == 2) add(sighted("> 2"));
     if (kind == 0 || kind == 1 || kind == 2) add(sighted("= 2"));
@@ -119,7 +126,8 @@ std::optional<OrderSet> ReadOrderSet(Db& db, bool character, int16_t orderType, 
     const OrderColumns c = ColumnsOf(character, orderType);
     auto row = db.QueryRow(std::string("SELECT * FROM ") + c.table + " WHERE " + c.key + " = ?", key);
     if (!row) return std::nullopt;
-    return OrderSet{row->Int32(c.order1), row->Int32(c.condition1), row->Int32(c.order2), row->Int32(c.condition2)};
+    return OrderSet{row->Int32(c.order1), row->Int32(c.condition1), row->Int32(c.order2),
+                    row->Int32(c.condition2)};
 }
 
 void WriteOrderSet(Db& db, bool character, int16_t orderType, int32_t key, int32_t order1,
@@ -127,9 +135,10 @@ void WriteOrderSet(Db& db, bool character, int16_t orderType, int32_t key, int32
     const OrderColumns c = ColumnsOf(character, orderType);
     auto current = ReadOrderSet(db, character, orderType, key);
     if (!current) return;
-    db.Exec(std::string("UPDATE ") + c.table + " SET " + c.order1 + " = ?, " + c.condition1 + " = ?, " + c.order2 +
-                " = ?, " + c.condition2 + " = ? WHERE " + c.key + " = ?",
-            order1, condition1.value_or(current->condition1), order2, condition2.value_or(current->condition2), key);
+    db.Exec(std::string("UPDATE ") + c.table + " SET " + c.order1 + " = ?, " + c.condition1 + " = ?, " +
+                c.order2 + " = ?, " + c.condition2 + " = ? WHERE " + c.key + " = ?",
+            order1, condition1.value_or(current->condition1), order2,
+            condition2.value_or(current->condition2), key);
 }
 
 bool CurrentOrdersGiven(Db& db, bool character, int32_t key) {

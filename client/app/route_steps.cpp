@@ -49,10 +49,11 @@ StepEntries BuildStepEntries(Db& db, const SelectedTroop& troop, int x, int y, b
     const RouteTable r = RouteOf(troop);
     try {
         int walked = 0, pending = 0;
-        for (const Row& row : db.Query(std::string("SELECT ") + r.key + " AS Key, TurnNumber FROM " + r.table +
-                                           " WHERE " + r.troop + " = ? AND X = ? AND Y = ?" +
-                                           (showOldOrders ? "" : " AND TurnNumber = 0") + " ORDER BY " + r.key,
-                                       troop.key, x, y)) {
+        for (const Row& row :
+             db.Query(std::string("SELECT ") + r.key + " AS Key, TurnNumber FROM " + r.table + " WHERE " +
+                          r.troop + " = ? AND X = ? AND Y = ?" +
+                          (showOldOrders ? "" : " AND TurnNumber = 0") + " ORDER BY " + r.key,
+                      troop.key, x, y)) {
             int32_t key = row.Int32("Key");
             if (row.Int("TurnNumber") > 0) {
                 menu.entries.push_back({"(" + std::to_string(++walked) + ")", -key});
@@ -69,8 +70,8 @@ StepEntries BuildStepEntries(Db& db, const SelectedTroop& troop, int x, int y, b
 
 std::optional<StepRow> NewestStepAt(Db& db, const SelectedTroop& troop, int x, int y) {
     const RouteTable r = RouteOf(troop);
-    auto row = db.QueryRow(std::string("SELECT ") + r.key + ", TurnNumber FROM " + r.table + " WHERE " + r.troop +
-                               " = ? AND X = ? AND Y = ? ORDER BY " + r.key + " DESC",
+    auto row = db.QueryRow(std::string("SELECT ") + r.key + ", TurnNumber FROM " + r.table + " WHERE " +
+                               r.troop + " = ? AND X = ? AND Y = ? ORDER BY " + r.key + " DESC",
                            troop.key, x, y);
     if (!row) return std::nullopt;
     return StepRow{row->Int32(r.key), static_cast<int16_t>(row->Int("TurnNumber"))};
@@ -87,14 +88,15 @@ std::optional<int32_t> NewestPendingStepAt(Db& db, const SelectedTroop& troop, i
 
 void CancelStepsFrom(Db& db, const SelectedTroop& troop, int32_t from) {
     const RouteTable r = RouteOf(troop);
-    db.Exec(std::string("DELETE FROM ") + r.table + " WHERE " + r.troop + " = ? AND " + r.key + " >= ?", troop.key,
-            from);
+    db.Exec(std::string("DELETE FROM ") + r.table + " WHERE " + r.troop + " = ? AND " + r.key + " >= ?",
+            troop.key, from);
 }
 
 std::vector<MenuEntry> BuildTroopEntries(Session& session, int x, int y) {
     Db& db = session.db();
-    const std::string own =
-        session.IsAdministrator() ? "" : " KingdomKey = " + std::to_string(session.CurrentKingdomKey()) + " AND";
+    const std::string own = session.IsAdministrator()
+                                ? ""
+                                : " KingdomKey = " + std::to_string(session.CurrentKingdomKey()) + " AND";
     std::vector<MenuEntry> entries;
     try {
         for (const Row& row : db.Query("SELECT CharacterKey, Name FROM Character WHERE" + own +
@@ -104,8 +106,8 @@ std::vector<MenuEntry> BuildTroopEntries(Session& session, int x, int y) {
     } catch (const Fault&) {
     }
     try {
-        for (const Row& row :
-             db.Query("SELECT UnitKey, Name FROM Unit WHERE" + own + " X = ? AND Y = ? ORDER BY UnitKey", x, y))
+        for (const Row& row : db.Query(
+                 "SELECT UnitKey, Name FROM Unit WHERE" + own + " X = ? AND Y = ? ORDER BY UnitKey", x, y))
             entries.push_back({row.Text("Name"), row.Int32("UnitKey")});
     } catch (const Fault&) {
     }

@@ -55,19 +55,22 @@ void MovementPlot::MarkOrderHex(QImage& layer, int x, int y, QColor fill) {
 
 void MovementPlot::Build(Db& db, const PlotTroop& troop, int trailLength, int plotLength, QImage& layer) {
     Reset(troop.x, troop.y);
+    // The segments are gathered first and drawn together, so that every order marker lies on top of the
+    // lines (a step's marker would otherwise be crossed by the line leaving it).
+    QImage none;
     if (troop.key == 0) return;
-    const std::string sql = troop.character
-                                ? "SELECT X, Y, CharacterOrderKey AS OrderKey, TurnNumber, Order1, Order2 FROM "
-                                  "CharacterOrder WHERE CharacterKey = ?"
-                                : "SELECT X, Y, UnitOrderKey AS OrderKey, TurnNumber, Order1, Order2 FROM UnitOrder "
-                                  "WHERE UnitKey = ?";
+    const std::string sql =
+        troop.character ? "SELECT X, Y, CharacterOrderKey AS OrderKey, TurnNumber, Order1, Order2 FROM "
+                          "CharacterOrder WHERE CharacterKey = ?"
+                        : "SELECT X, Y, UnitOrderKey AS OrderKey, TurnNumber, Order1, Order2 FROM UnitOrder "
+                          "WHERE UnitKey = ?";
     // The trail runs backwards from where the troop stands, newest step first.
     try {
         for (const Row& row : db.Query(sql + " AND TurnNumber <> 0 ORDER BY 3 DESC LIMIT ?", troop.key,
                                        std::max(trailLength, 0))) {
             int x = row.Int32("X"), y = row.Int32("Y");
-            AddPlotSegment(layer, x, y, kTrailColour, false);
-            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(layer, x, y, kTrailFill);
+            AddPlotSegment(none, x, y, kTrailColour, false);
+            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(none, x, y, kTrailFill);
             ++trail_;
         }
     } catch (const Fault&) {
@@ -77,12 +80,13 @@ void MovementPlot::Build(Db& db, const PlotTroop& troop, int trailLength, int pl
         for (const Row& row : db.Query(sql + " AND TurnNumber = 0 ORDER BY 3 ASC LIMIT ?", troop.key,
                                        std::max(plotLength, 0))) {
             int x = row.Int32("X"), y = row.Int32("Y");
-            AddPlotSegment(layer, x, y, kPlotColour, false);
-            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(layer, x, y, kPlotFill);
+            AddPlotSegment(none, x, y, kPlotColour, false);
+            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(none, x, y, kPlotFill);
             ++plot_;
         }
     } catch (const Fault&) {
     }
+    Draw(layer);
 }
 
 void MovementPlot::Draw(QImage& layer) const {
@@ -91,13 +95,14 @@ void MovementPlot::Draw(QImage& layer) const {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing, false);
         for (size_t i = 0; i < segments_.size(); ++i) {
-            p.setPen(QPen(static_cast<int>(i) < trail_ ? kTrailColour : kPlotColour, 2, Qt::SolidLine, Qt::RoundCap,
-                          Qt::RoundJoin));
+            p.setPen(QPen(static_cast<int>(i) < trail_ ? kTrailColour : kPlotColour, 2, Qt::SolidLine,
+                          Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(segments_[i].start, segments_[i].end);
         }
     }
     for (size_t i = 0; i < segments_.size(); ++i)
-        if (segments_[i].marked) Marker(layer, segments_[i].end, static_cast<int>(i) < trail_ ? kTrailFill : kPlotFill);
+        if (segments_[i].marked)
+            Marker(layer, segments_[i].end, static_cast<int>(i) < trail_ ? kTrailFill : kPlotFill);
 }
 
 }  // namespace skar::map

@@ -51,7 +51,8 @@ void Sword(QPainter& p, QPointF hilt, QPointF tip) {
     QPointF u = d / len, n(-u.y(), u.x());
     p.setPen(QPen(kInk, 1));
     p.setBrush(QColor(224, 228, 236));
-    p.drawPolygon(QPolygonF({hilt + n * 1.3, tip - u * 2 + n * 1.3, tip, tip - u * 2 - n * 1.3, hilt - n * 1.3}));
+    p.drawPolygon(
+        QPolygonF({hilt + n * 1.3, tip - u * 2 + n * 1.3, tip, tip - u * 2 - n * 1.3, hilt - n * 1.3}));
     p.setPen(QPen(QColor(200, 150, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(hilt + n * 3.5, hilt - n * 3.5);
     p.setPen(QPen(QColor(110, 70, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
@@ -226,8 +227,8 @@ QImage DrawToolbarBackdrop() {
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < kToolbarColumns; ++column) {
-            QRectF well(2 + kToolbarCellWidth * column - 1.5, 8 + kToolbarCellHeight * row - 1.5, kButtonWidth + 3,
-                        kButtonHeight + 3);
+            QRectF well(2 + kToolbarCellWidth * column - 1.5, 8 + kToolbarCellHeight * row - 1.5,
+                        kButtonWidth + 3, kButtonHeight + 3);
             p.setPen(QPen(QColor(30, 20, 10, 200), 1));
             p.setBrush(QColor(40, 28, 18, 150));
             p.drawRoundedRect(well, 4, 4);

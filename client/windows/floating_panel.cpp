@@ -7,16 +7,17 @@
 
 namespace skar::client {
 
-FloatingPanel::FloatingPanel(const QString& name, const QString& captionName, QWidget* parent) : QWidget(parent) {
+FloatingPanel::FloatingPanel(const QString& name, const QString& captionName, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(name);
     setAttribute(Qt::WA_StyledBackground, false);
     caption_ = new QLabel(this);
     caption_->setObjectName(captionName);
     caption_->setFixedHeight(kCaptionHeight);
     caption_->setTextFormat(Qt::PlainText);
-    caption_->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0c1e5c, "
-                       "stop:1 #3d5fb4); }"));
+    caption_->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0c1e5c, "
+        "stop:1 #3d5fb4); }"));
     QFont small = caption_->font();
     small.setPointSize(8);
     small.setBold(true);

@@ -371,7 +371,8 @@ void frmMain::ApplyPanelPreferences() {
             const bool shown = GetPreference(session, visible).AsBool();
             panel->setVisible(shown);
             action->setChecked(shown);
-            panel->KeepInside();
+            // Before the window is laid out the first time, its resize brings the panels inside.
+            if (centralWidget()->isVisible()) panel->KeepInside();
         });
     }
 }
@@ -920,6 +921,7 @@ void frmMain::FirstActivation() {
     RedrawOverlays();
     Tolerant([&] { Panel(visible_)->Fill(); });
     BuildMovementPlot();
+    DoZoom();
     centralWidget()->layout()->activate();
 }
 

@@ -70,7 +70,8 @@ QRect NavigatorPanel::Frame() const {
     const QSize size = window_.WindowSize();
     const QPoint offset = window_.Offset();
     auto round = [](double v) { return static_cast<int>(std::lround(v)); };
-    return {round(s * offset.x() / map::kColumnPitch), kCaptionHeight + round(s * offset.y() / map::kRowPitch),
+    return {round(s * offset.x() / map::kColumnPitch),
+            kCaptionHeight + round(s * offset.y() / map::kRowPitch),
             round(s * size.width() / map::kColumnPitch - 1), round(s * size.height() / map::kRowPitch)};
 }
 
@@ -80,12 +81,15 @@ void NavigatorPanel::ScrollToPoint(QPoint point) {
     const double height = std::max(1, picture_->height());
     const double across = std::clamp(point.x() / width, 0.0, 1.0);
     const double down = std::clamp((point.y() - kCaptionHeight) / height, 0.0, 1.0);
-    window_.ScrollTo({static_cast<int>(std::lround(most.x() * across)), static_cast<int>(std::lround(most.y() * down))});
+    window_.ScrollTo(
+        {static_cast<int>(std::lround(most.x() * across)), static_cast<int>(std::lround(most.y() * down))});
 }
 
 bool NavigatorPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != picture_) return FloatingPanel::eventFilter(watched, event);
-    auto point = [&] { return static_cast<QMouseEvent*>(event)->position().toPoint() + QPoint(0, kCaptionHeight); };
+    auto point = [&] {
+        return static_cast<QMouseEvent*>(event)->position().toPoint() + QPoint(0, kCaptionHeight);
+    };
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;

@@ -21,7 +21,8 @@ OrderDialog::OrderDialog(Session& session, bool character, QWidget* parent)
     : QDialog(parent), session_(session), character_(character) {
     setModal(true);
     auto* grid = new QGridLayout;
-    auto line = [&](int row, const char* orderName, const char* targetName, QComboBox*& order, QComboBox*& target) {
+    auto line = [&](int row, const char* orderName, const char* targetName, QComboBox*& order,
+                    QComboBox*& target) {
         grid->addWidget(new QLabel(QStringLiteral("Order:"), this), row, 0);
         order = new QComboBox(this);
         order->setObjectName(QString::fromLatin1(orderName));
@@ -32,7 +33,8 @@ OrderDialog::OrderDialog(Session& session, bool character, QWidget* parent)
         grid->addWidget(order, row, 1);
         grid->addWidget(target, row, 2);
         // Choosing an order fills its target list.
-        connect(order, &QComboBox::currentIndexChanged, this, [this, order, target] { FillTargets(order, target); });
+        connect(order, &QComboBox::currentIndexChanged, this,
+                [this, order, target] { FillTargets(order, target); });
     };
     line(0, "cboOrder1", "cboTarget1", order1_, target1_);
     line(1, "cboOrder2", "cboTarget2", order2_, target2_);
@@ -98,8 +100,9 @@ void OrderDialog::Load() {
         order1_->clear();
         order2_->clear();
     } else {
-        for (auto [order, target, code, condition] : {std::tuple{order1_, target1_, orders->order1, orders->condition1},
-                                                      std::tuple{order2_, target2_, orders->order2, orders->condition2}}) {
+        for (auto [order, target, code, condition] :
+             {std::tuple{order1_, target1_, orders->order1, orders->condition1},
+              std::tuple{order2_, target2_, orders->order2, orders->condition2}}) {
             SelectData(order, code);
             FillTargets(order, target);
             SelectData(target, condition);
@@ -120,7 +123,8 @@ void OrderDialog::accept() {
         if (order->currentIndex() < 0 && order->count() > 0) order->setCurrentIndex(0);
     if (mode_ == 1 && found_) {
         auto target = [](QComboBox* list) {
-            return list->currentIndex() >= 0 ? std::optional<int32_t>(list->currentData().toInt()) : std::nullopt;
+            return list->currentIndex() >= 0 ? std::optional<int32_t>(list->currentData().toInt())
+                                             : std::nullopt;
         };
         try {
             WriteOrderSet(session_.db(), character_, orderType_, key_, order1_->currentData().toInt(),

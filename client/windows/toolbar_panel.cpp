@@ -60,10 +60,18 @@ ToolbarPanel::ToolbarPanel(QWidget* parent)
 }
 
 const char* ToolbarPanel::Tip(int button) {
-    static const char* const kTips[map::kToolbarButtons] = {
-        "Toggle Allies",        "Toggle Enemies",        "Toggle Territory",     "Toggle Zones",
-        "Toggle Place Names",   "Adjust History Trail",  "Adjust Movement Plot", "Movement Orders Mode",
-        "Map Info Mode",        "Load Turn",             "Save Turn",            "Help"};
+    static const char* const kTips[map::kToolbarButtons] = {"Toggle Allies",
+                                                            "Toggle Enemies",
+                                                            "Toggle Territory",
+                                                            "Toggle Zones",
+                                                            "Toggle Place Names",
+                                                            "Adjust History Trail",
+                                                            "Adjust Movement Plot",
+                                                            "Movement Orders Mode",
+                                                            "Map Info Mode",
+                                                            "Load Turn",
+                                                            "Save Turn",
+                                                            "Help"};
     return button >= 0 && button < map::kToolbarButtons ? kTips[button] : "";
 }
 
@@ -83,8 +91,9 @@ void ToolbarPanel::SetLamps(const std::array<bool, 12>& lamps) {
 void ToolbarPanel::Highlight(int button) {
     if (button == highlighted_) return;
     highlighted_ = button;
-    SetCaption(button == toolbutton::kNone ? QStringLiteral(" Toolbar")
-                                           : QStringLiteral(" Toolbar - ") + QString::fromLatin1(Tip(button)));
+    SetCaption(button == toolbutton::kNone
+                   ? QStringLiteral(" Toolbar")
+                   : QStringLiteral(" Toolbar - ") + QString::fromLatin1(Tip(button)));
     face_->update();
 }
 

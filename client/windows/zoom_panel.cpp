@@ -19,7 +19,7 @@ namespace skar::client {
 namespace {
 
 constexpr int kScale = 3;
-const QRect kHexArea(4, 4, map::kTileWidth * kScale, map::kTileHeight * kScale);
+const QRect kHexArea(4, 4, map::kTileWidth* kScale, map::kTileHeight* kScale);
 const QRect kListArea(4, 90, ZoomPanel::kWidth - 26, 3 * ZoomPanel::kEntryHeight);
 constexpr int kIconWidth = map::kTileWidth + 4;
 const QColor kText(250, 238, 210);
@@ -75,9 +75,13 @@ class ZoomPanel::HexPicture : public QWidget {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(Qt::black, 2));
         p.setBrush(Qt::NoBrush);
-        const double w = width() - 2, h = height() - 2;
-        p.drawPolygon(QPolygonF({QPointF(1 + w / 2, 1), QPointF(1 + w, 1 + h / 4), QPointF(1 + w, 1 + 3 * h / 4),
-                                 QPointF(1 + w / 2, 1 + h), QPointF(1, 1 + 3 * h / 4), QPointF(1, 1 + h / 4)}));
+        // The hex of a tile: points at the top and bottom, vertical sides from row 5 to row 19.
+        QPolygonF outline;
+        for (QPointF corner : {QPointF(11, 0), QPointF(22, 5), QPointF(22, 19), QPointF(11, 24),
+                               QPointF(0, 19), QPointF(0, 5)})
+            outline << QPointF(std::clamp(corner.x() * kScale, 1.0, width() - 1.0),
+                               std::clamp(corner.y() * kScale, 1.0, height() - 1.0));
+        p.drawPolygon(outline);
         p.setRenderHint(QPainter::Antialiasing, false);
         // The owner's influence on the left, the challenger's on the right, standing on the bottom edge.
         auto bar = [&](int left, int influence, QColor colour) {
@@ -138,7 +142,9 @@ class ZoomPanel::TroopList : public QWidget {
 };
 
 ZoomPanel::ZoomPanel(Session& session, map::MapPainter& painter, QWidget* parent)
-    : FloatingPanel(QStringLiteral("picZoom"), QStringLiteral("lblZoom"), parent), session_(session), painter_(painter) {
+    : FloatingPanel(QStringLiteral("picZoom"), QStringLiteral("lblZoom"), parent),
+      session_(session),
+      painter_(painter) {
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("picZoomBody"));
     body->setAutoFillBackground(true);
@@ -173,7 +179,8 @@ ZoomPanel::ZoomPanel(Session& session, map::MapPainter& painter, QWidget* parent
 
     info_ = new QLabel(parent);
     info_->setObjectName(QStringLiteral("lblZoomInfo"));
-    info_->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid black; }"));
+    info_->setStyleSheet(
+        QStringLiteral("QLabel { background: white; color: black; border: 1px solid black; }"));
     info_->setAttribute(Qt::WA_TransparentForMouseEvents);
     info_->hide();
 
@@ -204,7 +211,8 @@ void ZoomPanel::DoZoom(int x, int y) {
     owner_->setText(QString::fromStdString(contents_.owner));
     QString zone = QString::fromStdString(ForDisplay(contents_.zoneText));
     if (!contents_.garrison.empty())
-        zone += FitText(QString::fromStdString(contents_.garrison), 2 * zone_->width(), QFontMetrics(zone_->font()));
+        zone += FitText(QString::fromStdString(contents_.garrison), 2 * zone_->width(),
+                        QFontMetrics(zone_->font()));
     zone_->setText(zone);
     const bool entries = !contents_.entries.empty();
     list_->setVisible(entries);

@@ -24,7 +24,7 @@ class ZoomPanel : public FloatingPanel {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 210;
+    static constexpr int kWidth = 176;
     static constexpr int kBodyHeight = 182;
     static constexpr int kEntryHeight = 32;
 
