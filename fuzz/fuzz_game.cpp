@@ -31,6 +31,7 @@ FuzzGame::FuzzGame() {
                           Condition1, StandingOrder1, AttachedTo)
             VALUES (10, 1, 1, 'First Foot', 100, 1, 1, 1, 12, 1, 4, 20, 3, 0),
                    (11, 1, 1, 'Riders', 40, 2, 0, 1, 20, 3, 0, 0, 0, 10),
+                   (12, 1, 1, 'Ald Militia', 300, 0, 0, 0, 0, 0, 0, 0, 0, 0),
                    (20, 2, 2, 'Borin Guard', 80, 1, 4, 3, 10, 0, 9, 1, 0, 0);
         INSERT INTO Character (CharacterKey, KingdomKey, RaceKey, Name, Type, Health, Mana, X, Y, Order1, Condition1)
             VALUES (5, 1, 1, 'Ealdred', 2, 1, 40, 1, 1, 100, 20), (6, 2, 2, 'Brak', 1, 0, 0, 4, 3, 0, 0);
@@ -73,7 +74,9 @@ std::string FuzzGame::SecondKingdomRows() {
         "SELECT * FROM LocationName l WHERE EXISTS (SELECT 1 FROM Location h WHERE h.X = l.X AND h.Y = l.Y "
         "AND "
         "h.KingdomKey <> 1) ORDER BY X, Y, Name",
-        "SELECT * FROM Message WHERE KingdomFromKey <> 1 ORDER BY rowid",
+        // Kingdom 1's own news of the coming turn (4) may tell its player what the file had refused.
+        "SELECT * FROM Message WHERE KingdomFromKey <> 1 AND NOT (KingdomFromKey = 0 AND KingdomToKey = 1 AND "
+        "TurnNumber = 4) ORDER BY rowid",
     };
     std::string text;
     for (const char* sql : kQueries) {

@@ -1,10 +1,9 @@
 #include "harness/turn_cycle.h"
 
 #include <functional>
-#include <map>
-#include <set>
 #include <system_error>
 
+#include "core/batch/batch_turn.h"
 #include "core/common/errors.h"
 #include "core/database/session.h"
 #include "core/platform/random.h"
@@ -13,7 +12,6 @@
 #include "core/turnfiles/results_file.h"
 #include "core/turnfiles/turn_file.h"
 #include "harness/robot.h"
-#include "host/batch_run.h"
 
 namespace skar {
 
@@ -41,40 +39,6 @@ void WithGame(const fs::path& folder, const std::string& game, Ui& ui, Random& r
     }
     CloseDatabase(session);
     fs::current_path(saved);
-}
-
-// Battles fought in a turn: every unit on the field reports the same account of a battle, from the
-// "<day>: combat initiated." line through the sides before and after it, so distinct accounts are battles.
-int CountBattles(Db& db, int turn) {
-    std::set<std::string> accounts;
-    for (const auto& row : db.Query("SELECT Report FROM Report WHERE TurnNumber = ? AND TroopType = 0 AND "
-                                    "Report LIKE '%combat initiated.%'",
-                                    turn)) {
-        std::string text = row.Text("Report");
-        size_t at = 0;
-        while ((at = text.find(": combat initiated.", at)) != std::string::npos) {
-            size_t begin = text.rfind("\r\n", at);
-            begin = begin == std::string::npos ? 0 : begin + 2;
-            size_t end = at;
-            for (;;) {
-                size_t next = text.find("\r\n", end);
-                if (next == std::string::npos) {
-                    end = text.size();
-                    break;
-                }
-                size_t lineStart = next + 2;
-                if (lineStart < text.size() && text[lineStart] != ' ' &&
-                    text.compare(lineStart, 16, "After the battle") != 0) {
-                    end = next;
-                    break;
-                }
-                end = lineStart;
-            }
-            accounts.insert(text.substr(begin, end - begin));
-            at = end;
-        }
-    }
-    return static_cast<int>(accounts.size());
 }
 
 void CopyInto(const fs::path& file, const fs::path& folder) {
@@ -153,8 +117,6 @@ TurnSummary TurnCycle::PlayTurn() {
         fs::remove(folder / orders);
     }
 
-    std::map<int32_t, int64_t> ownersBefore;
-    int64_t lastUnitBefore = 0;
     WithGame(MasterFolder(), game_, ui_, random, [&](Session& master) {
         Db& db = master.db();
         const char* robotsOnline =
@@ -171,28 +133,22 @@ TurnSummary TurnCycle::PlayTurn() {
         master.SetCurrentPlayerKey(0);
         master.SetCurrentKingdomKey(0);
 
-        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone"))
-            ownersBefore[row.Int32("ZoneKey")] = row.Int("KingdomKey");
-        lastUnitBefore = db.Scalar("SELECT MAX(UnitKey) FROM Unit").AsInt();
-        int16_t before = GameTurn(master);
-        for (int32_t player : offline)
-            if (fs::exists(TurnFileName(game_, before, player, "U.OUT"))) ++summary.ordersImported;
-
         master.SetBatchMode(true);
-        if (!RunHostTurn(master))
+        BatchTurnReport report = RunBatchTurn(master);
+        if (report.outcome != BatchOutcome::Processed || !report.AllResultsWritten())
             throw RuntimeFault(fault::kInvalidCall, "The host could not adjudicate the turn.");
 
-        summary.turn = GameTurn(master);
-        summary.errors = master.errors().ErrorCount();
+        summary.turn = report.turn;
+        for (const auto& import : report.imports) {
+            if (import.Applied()) ++summary.ordersImported;
+            summary.ordersRefused += import.read.refused.Total();
+        }
+        summary.battles = report.adjudication.battles;
+        summary.unitsRaised = report.unitsRaised;
+        summary.zonesChanged = report.zonesChanged;
+        summary.errors = report.adjudication.errors;
         summary.sightings = static_cast<int>(
             db.Scalar("SELECT COUNT(*) FROM Sighting WHERE TurnNumber = ?", summary.turn).AsInt());
-        summary.unitsRaised = static_cast<int>(
-            db.Scalar("SELECT COUNT(*) FROM Unit WHERE UnitKey > ?", lastUnitBefore).AsInt());
-        summary.battles = CountBattles(db, summary.turn);
-        for (const auto& row : db.Query("SELECT ZoneKey, KingdomKey FROM Zone")) {
-            auto it = ownersBefore.find(row.Int32("ZoneKey"));
-            if (it != ownersBefore.end() && it->second != row.Int("KingdomKey")) ++summary.zonesChanged;
-        }
     });
 
     // The results travel back and each player loads them.
@@ -213,10 +169,10 @@ TurnSummary TurnCycle::PlayTurn() {
 
 std::string SummaryLine(const TurnSummary& s) {
     return "Turn " + std::to_string(s.turn) + ": " + std::to_string(s.ordersImported) +
-           " orders files imported, " + std::to_string(s.battles) + " battles, " +
-           std::to_string(s.unitsRaised) + " units raised, " + std::to_string(s.zonesChanged) +
-           " zones changed hands, " + std::to_string(s.sightings) + " sightings, " +
-           std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
+           " orders files imported, " + std::to_string(s.ordersRefused) + " orders refused, " +
+           std::to_string(s.battles) + " battles, " + std::to_string(s.unitsRaised) + " units raised, " +
+           std::to_string(s.zonesChanged) + " zones changed hands, " + std::to_string(s.sightings) +
+           " sightings, " + std::to_string(s.errors) + " errors logged, " + std::to_string(s.resultsLoaded) +
            " results files loaded";
 }
 

@@ -19,6 +19,7 @@ class Ui;
 struct TurnSummary {
     int turn = 0;
     int ordersImported = 0;  // orders files read by the host
+    int ordersRefused = 0;   // records of those files that the host refused
     int battles = 0;         // battles fought (one per hex and step)
     int unitsRaised = 0;
     int zonesChanged = 0;   // zones that changed hands

@@ -70,4 +70,11 @@ void ConsoleUi::SetCaption(std::string_view caption) {
     std::fflush(out_);
 }
 
+void ConsoleUi::Report(std::string_view, std::span<const std::string> lines) {
+    EndStatusLine();
+    for (const auto& line : lines)
+        std::fprintf(out_, "%s\n", ConsoleText(line).c_str());
+    std::fflush(out_);
+}
+
 }  // namespace skar

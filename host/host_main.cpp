@@ -41,7 +41,9 @@ int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random) {
     std::error_code ec;
     std::filesystem::current_path(ProgramsFolder(), ec);
 
-    std::string command = JoinArguments(args);
+    const bool exportOnly = !args.empty() && args.front() == kExportOption;
+    std::string command =
+        JoinArguments(exportOnly ? std::vector<std::string>(args.begin() + 1, args.end()) : args);
     if (command.empty()) {
         ui.Message("Invalid paramenter. No game name supplied", Icon::Critical);
         return kHostUsage;
@@ -73,9 +75,9 @@ int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random) {
 
     ui.SetCaption("Loading");
     session.SetBatchMode(true);
-    bool done = RunHostTurn(session);
+    int status = exportOnly ? RunHostExport(session) : RunHostTurn(session);
     CloseDatabase(session);
-    return done ? kHostSuccess : kHostFailure;
+    return status;
 }
 
 }  // namespace skar

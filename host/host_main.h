@@ -11,12 +11,18 @@ class Ui;
 class Random;
 
 // Exit statuses of the host.
-inline constexpr int kHostSuccess = 0;
-inline constexpr int kHostFailure = 1;
-inline constexpr int kHostUsage = 2;
+inline constexpr int kHostSuccess = 0;         // the turn was processed cleanly (or the files written)
+inline constexpr int kHostFailure = 1;         // nothing was changed: refused or failed
+inline constexpr int kHostUsage = 2;           // no game named
+inline constexpr int kHostErrorsLogged = 3;    // the turn was processed, with adjudication errors logged
+inline constexpr int kHostResultsMissing = 4;  // the turn was processed, but not every results file written
+
+// The option that writes the results files of the last processed turn again instead of processing a turn.
+inline constexpr const char* kExportOption = "--export";
 
 // The whole run; args are the command-line words after the program name (joined with spaces they name
-// the game folder, relative to the programs' folder or a full path). Returns the exit status.
+// the game folder, relative to the programs' folder or a full path; "--export" before them writes the
+// results files of the last turn again). Returns the exit status.
 int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random);
 
 }  // namespace skar

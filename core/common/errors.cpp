@@ -54,15 +54,40 @@ void ErrorLog::ClearErrorLog() {
     count_ = 0;
 }
 
+bool IsDatabaseFailureCode(int32_t code) {
+    // SQLite's primary result codes: PERM, BUSY, LOCKED, NOMEM, READONLY, INTERRUPT, IOERR, CORRUPT, FULL,
+    // CANTOPEN, PROTOCOL, NOLFS, NOTADB.
+    switch (code) {
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+        case 22:
+        case 26:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void LogCurrentException(ErrorLog& log, std::string_view procName) {
     try {
+        throw;
+    } catch (const DatabaseFailure&) {
+        throw;
+    } catch (const std::bad_alloc&) {
         throw;
     } catch (const Fault& f) {
         log.LogError(f.Number(), procName, f.Description());
     } catch (const std::out_of_range&) {
         log.LogError(fault::kSubscript, procName);
-    } catch (const std::bad_alloc&) {
-        log.LogError(fault::kOutOfMemory, procName);
     } catch (const std::exception& e) {
         log.LogError(fault::kInvalidCall, procName, e.what());
     } catch (...) {

@@ -29,6 +29,17 @@ class SqlError : public Fault {
     using Fault::Fault;
 };
 
+// A failure of the database itself rather than of the game's rules or data: the file is busy or locked by
+// another program, read-only, full, unreadable or damaged, or memory ran out. No trap catches it: it ends
+// the turn (or the import or export) and everything since the transaction began is rolled back.
+class DatabaseFailure : public SqlError {
+  public:
+    using SqlError::SqlError;
+};
+
+// Whether an SQLite result code is a failure of the database itself (see DatabaseFailure).
+bool IsDatabaseFailureCode(int32_t code);
+
 // A failure of the game's own arithmetic or data: division by zero, overflow, a missing row or field.
 class RuntimeFault : public Fault {
   public:
@@ -69,10 +80,12 @@ class ErrorLog {
     int count_ = 0;
 };
 
-// Logs whatever the current exception is under procName. Call only inside a catch block.
+// Logs whatever the current exception is under procName. Call only inside a catch block. A failure of the
+// database itself (DatabaseFailure, or memory running out) is not logged: it is thrown on.
 void LogCurrentException(ErrorLog& log, std::string_view procName);
 
-// Runs work; on a failure logs one line under procName and returns false. The caller goes on.
+// Runs work; on a failure logs one line under procName and returns false. The caller goes on. A failure of
+// the database itself is not trapped.
 template <class Work>
 bool Trap(ErrorLog& log, std::string_view procName, Work&& work) {
     try {

@@ -151,12 +151,44 @@ Db::~Db() {
     Close();
 }
 
-void Db::Fail(int code) {
-    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+namespace {
+
+[[noreturn]] void ThrowSqlFailure(int code, const std::string& message) {
+    if (IsDatabaseFailureCode(code)) throw DatabaseFailure(code, message);
     throw SqlError(code, message);
 }
 
+}  // namespace
+
+void Db::Fail(int code) {
+    ThrowSqlFailure(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+}
+
+void Db::CheckTransactionAlive() const {
+    if (savepointCounter_ > 0 && sqlite3_get_autocommit(db_) != 0)
+        throw DatabaseFailure(
+            SQLITE_ABORT, "The database ended the open transaction after a failure; nothing of it was kept.");
+}
+
 void Db::Open(const std::string& path, bool create) {
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
+    OpenWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void Db::OpenReadOnly(const std::string& path) {
+    OpenWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+std::string Db::FileName() const {
+    const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+    return name ? name : "";
+}
+
+bool Db::IsReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Db::OpenWithFlags(const std::string& path, int flags) {
     Close();
     // SQLite keeps no tally of the memory it uses (which takes a lock on every allocation); nothing here
     // asks for it. Only possible before SQLite's first use in the process; later it is simply refused.
@@ -165,18 +197,17 @@ void Db::Open(const std::string& path, bool create) {
     }();
     (void)kNoMemoryTally;
     sqlite3* handle = nullptr;
-    // A connection is only ever used by the thread that opened it, so SQLite need not lock it.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close_v2(handle);
-        throw SqlError(rc, message);
+        ThrowSqlFailure(rc, message);
     }
     db_ = handle;
     path_ = path;
+    savepointCounter_ = 0;
     sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_create_function_v2(db_, "bround", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, BroundFunction,
                                nullptr, nullptr, nullptr);
     try {
@@ -205,10 +236,12 @@ void Db::Close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    savepointCounter_ = 0;
 }
 
 Db::CachedStatement& Db::Prepare(std::string_view sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "The database is not open.");
+    CheckTransactionAlive();
     if (auto it = cache_.find(sql); it != cache_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
         return it->second;
@@ -322,7 +355,7 @@ void Db::ExecScript(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        throw SqlError(rc, message);
+        ThrowSqlFailure(rc, message);
     }
 }
 
@@ -416,6 +449,64 @@ void Db::Savepoint::Rollback() {
     --db_.savepointCounter_;
     db_.Exec("ROLLBACK TO " + name_);
     db_.Exec("RELEASE " + name_);
+}
+
+// ---------------------------------------------------------------------------------- WriteTransaction
+
+Db::WriteTransaction::WriteTransaction(Db& db, bool waitForLock) : db_(db) {
+    if (db_.InTransaction()) {
+        nested_.emplace(db_);
+        return;
+    }
+    if (!waitForLock && db_.db_) sqlite3_busy_timeout(db_.db_, 0);
+    try {
+        db_.Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        if (db_.db_) sqlite3_busy_timeout(db_.db_, kBusyTimeoutMs);
+        throw;
+    }
+    sqlite3_busy_timeout(db_.db_, kBusyTimeoutMs);
+    ++db_.savepointCounter_;
+}
+
+Db::WriteTransaction::~WriteTransaction() {
+    if (open_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Db::WriteTransaction::Commit() {
+    if (!open_) return;
+    if (nested_) {
+        nested_->Commit();
+        open_ = false;
+        return;
+    }
+    db_.Exec("COMMIT");
+    open_ = false;
+    --db_.savepointCounter_;
+}
+
+void Db::WriteTransaction::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    if (nested_) {
+        nested_->Rollback();
+        return;
+    }
+    --db_.savepointCounter_;
+    if (db_.InTransaction()) db_.Exec("ROLLBACK");
+}
+
+std::string DescribeDatabaseFailure(const Db& db, const Fault& failure) {
+    std::string text = failure.Description() + " (error " + std::to_string(failure.Number()) + ")";
+    std::string file = db.FileName();
+    if (file.empty()) file = db.Path();
+    if (!file.empty()) text += " in " + file;
+    return text;
 }
 
 std::string SqlQuote(std::string_view text) {

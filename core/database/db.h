@@ -131,9 +131,15 @@ class Db {
     // Opens an existing database file (never creates one unless create is true) and registers the
     // game's SQL functions. Throws SqlError when the file cannot be opened or is not a database.
     void Open(const std::string& path, bool create = false);
+    // Opens an existing database file for reading only: every write fails as on a read-only file.
+    void OpenReadOnly(const std::string& path);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     const std::string& Path() const { return path_; }
+    // The full name of the open database file (empty for an in-memory database).
+    std::string FileName() const;
+    // True when the database can only be read (a read-only file, folder or opening).
+    bool IsReadOnly() const;
 
     // Runs one statement with bound parameters; returns the number of rows it changed.
     template <class... Args>
@@ -172,6 +178,11 @@ class Db {
     // True while a transaction (savepoint) is open on this connection.
     bool InTransaction() const;
 
+    // While a transaction (a savepoint or the write lock below) is open, every statement first checks that
+    // SQLite has not ended it: after some failures (a full disk, an I/O error) SQLite rolls the whole
+    // transaction back, and a statement run after that would be saved on its own. Such a statement throws
+    // DatabaseFailure instead.
+
     // A savepoint: nests inside any transaction already open. Commit releases it; leaving the scope
     // without Commit rolls everything since the savepoint back.
     class Savepoint {
@@ -189,10 +200,32 @@ class Db {
         bool open_ = true;
     };
 
+    // The game's write lock: BEGIN IMMEDIATE, taken before anything is read and kept until Commit, so that
+    // no other connection changes the game meanwhile (others may still read). Leaving the scope without
+    // Commit rolls everything back. Inside a transaction already open it is a savepoint of it. With
+    // waitForLock false, a lock held by another connection is refused at once (DatabaseFailure with
+    // SQLite's busy code) instead of being waited for.
+    class WriteTransaction {
+      public:
+        explicit WriteTransaction(Db& db, bool waitForLock = true);
+        ~WriteTransaction();
+        void Commit();
+        void Rollback();
+        WriteTransaction(const WriteTransaction&) = delete;
+        WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+      private:
+        Db& db_;
+        std::optional<Savepoint> nested_;
+        bool open_ = true;
+    };
+
     sqlite3* Handle() const { return db_; }
 
     // Prepared statements are kept by SQL text; this bounds how many.
     static constexpr size_t kStatementCacheSize = 256;
+    // How long a statement waits for a lock held by another connection before it fails as busy.
+    static constexpr int kBusyTimeoutMs = 5000;
 
   private:
     struct CachedStatement {
@@ -213,6 +246,9 @@ class Db {
     void Bind(sqlite3_stmt* stmt, std::span<const Value> params);
     [[noreturn]] void Fail(int code);
     void FinalizeAll();
+    void OpenWithFlags(const std::string& path, int flags);
+    // Throws DatabaseFailure when a transaction of ours is open on our side but SQLite has ended it.
+    void CheckTransactionAlive() const;
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -220,6 +256,12 @@ class Db {
     std::list<std::string> lru_;
     int savepointCounter_ = 0;
 };
+
+class Fault;
+
+// A failure of the database as the game master is told it: SQLite's reason, its number and the file, as in
+// "database or disk is full (error 13) in /games/alpha/skar.dat".
+std::string DescribeDatabaseFailure(const Db& db, const Fault& failure);
 
 // Quotes a text as an SQL literal ('it''s'). Only for the rare statement that cannot bind a parameter
 // (VACUUM INTO a file name); every other value is bound.

@@ -244,6 +244,26 @@ CREATE TABLE LastKey (
 ) STRICT;
 )sql";
 
+// The game master's bookkeeping of the turn files, beside the game's own tables: which orders files were
+// imported (a digest of each file's bytes, so that a file is never applied twice, and whether it has been
+// moved to its read name yet), and which players' results files of a processed turn are still to be written.
+constexpr const char* kTurnFileTables = R"sql(
+CREATE TABLE IF NOT EXISTS ImportedOrders (
+    PlayerKey INTEGER NOT NULL DEFAULT 0,
+    TurnNumber INTEGER NOT NULL DEFAULT 0,
+    FileName TEXT NOT NULL DEFAULT '',
+    Digest TEXT NOT NULL DEFAULT '',
+    Moved INTEGER NOT NULL DEFAULT FALSE
+) STRICT;
+
+CREATE TABLE IF NOT EXISTS PendingResults (
+    PlayerKey INTEGER NOT NULL DEFAULT 0,
+    TurnNumber INTEGER NOT NULL DEFAULT 0
+) STRICT;
+
+CREATE INDEX IF NOT EXISTS ixImportedOrdersDigest ON ImportedOrders (PlayerKey, Digest);
+)sql";
+
 // Indexes for every lookup the engine makes per troop, per hex or per step.
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS ixKingdomEncounter ON KingdomEncounter (KingdomKey, EncounteredKey);
@@ -293,8 +313,13 @@ void ExecIgnoringErrors(Db& db, const char* sql) {
 void CreateSchema(Db& db) {
     Db::Savepoint transaction(db);
     db.ExecScript(kSchema);
+    db.ExecScript(kTurnFileTables);
     db.ExecScript(kIndexes);
     transaction.Commit();
+}
+
+void CreateTurnFileTables(Db& db) {
+    db.ExecScript(kTurnFileTables);
 }
 
 void CreateIndexes(Db& db) {
@@ -320,6 +345,11 @@ void UpgradeSchema(Db& db) {
               "ALTER TABLE Kingdom ADD Development INTEGER", "UPDATE Kingdom SET Development = 0"}) {
             ExecIgnoringErrors(db, sql);
         }
+    }
+    try {
+        CreateTurnFileTables(db);
+    } catch (...) {
+        // A game that cannot be written now gets them when it next can (the host makes sure of them).
     }
     CreateIndexes(db);
 }

@@ -145,6 +145,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
         });
         const bool road = HasRoad(e, x, y);
         std::string report = GetDay(e) + ": combat initiated.";
+        ++e.Tally.battles;
 
         // Strength of each side.
         std::vector<Side> sides;

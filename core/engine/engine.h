@@ -51,6 +51,12 @@ class Engine {
     // and never written where players can read them. Lines are joined with CR LF.
     std::string GameMasterReport;
 
+    // What happened in the turn, counted for the game master's summary.
+    struct {
+        int battles = 0;  // battles fought (one per hex and step)
+        int sieges = 0;   // cities laid under siege at the end of the week
+    } Tally;
+
     // The step being processed: 1 to 21 in the step loop; it lives as long as the program.
     int16_t& CurrentStep() { return session.CurrentStep(); }
     int16_t CurrentStep() const { return session.CurrentStep(); }
@@ -87,9 +93,24 @@ struct HexFields {
 // from m_oMap when it mirrors the table, else from the table.
 std::optional<HexFields> LocationAt(Engine& e, int64_t x, int64_t y);
 
+// What a processed turn came to, for the game master.
+struct TurnResult {
+    int16_t turn = 0;  // the number of the turn processed
+    int battles = 0;
+    int sieges = 0;
+    int errors = 0;  // adjudication errors logged
+};
+
 // Adjudicates the next turn. False when the game has no turn record or the administrator declined to go
 // on without every player's orders (nothing is changed then); true otherwise, also when errors were logged.
+// The game's write lock is taken before anything is read, and the turn is one transaction: when the
+// database itself fails (busy, read-only, full, damaged...) the game master is told why and the game is left
+// as it was, with false.
 bool ProcessTurn(Session& session);
+// The same, for a caller that runs the turn inside its own transaction (the game master's batch step): a
+// failure of the database itself is thrown on (DatabaseFailure) instead of being shown, and what the turn
+// came to is filled in.
+bool ProcessTurn(Session& session, TurnResult& result);
 
 // Creates and loads the engine's map, race table and reactions, in that order.
 void InitialiseAdjudication(Engine& e);

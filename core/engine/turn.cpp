@@ -1,6 +1,7 @@
 // The turn driver: one game week of 7 days of 3 steps, the phases of every step in their order, and the
 // reports, news and error log that every phase writes to.
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/engine/sieges.h"
 #include "core/engine/unit_orders.h"
 #include "core/engine/upkeep.h"
+#include "core/rules/lookups.h"
 
 namespace skar {
 
@@ -125,6 +127,8 @@ bool Engine::MapMirrorsLocation() {
             ++rows;
         }
         mirrors = mirrors && rows == seen.size();
+    } catch (const DatabaseFailure&) {
+        throw;
     } catch (const std::exception&) {
         mirrors = false;
     }
@@ -154,7 +158,10 @@ std::optional<HexFields> LocationAt(Engine& e, int64_t x, int64_t y) {
     return HexFields{row->Int("Terrain"), row->Int("KingdomKey"), row->Int("ZoneKey")};
 }
 
-bool ProcessTurn(Session& session) {
+bool ProcessTurn(Session& session, TurnResult& result) {
+    // The game's write lock comes first, before anything is read, and the whole turn is one transaction: a
+    // turn that dies half way leaves the game as it was before it.
+    Db::WriteTransaction turn(session.db());
     Engine e(session);
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
@@ -166,6 +173,8 @@ bool ProcessTurn(Session& session) {
     std::optional<Row> game;
     try {
         game = e.db.QueryRow("SELECT Turn FROM Game");
+    } catch (const DatabaseFailure&) {
+        throw;
     } catch (const Fault&) {
         game.reset();
     }
@@ -187,33 +196,27 @@ bool ProcessTurn(Session& session) {
     }
 
     e.ui.SetBusy(true);
+    struct BusyPointer {
+        Ui& ui;
+        ~BusyPointer() { ui.SetBusy(false); }
+    } busy{e.ui};
     e.log.ClearErrorLog();
+    RunTurn(e);
+    turn.Commit();
 
-    // The whole turn is one transaction: a turn that dies half way leaves the game as it was before it.
-    bool committed = false;
-    std::string commitFailure;
-    try {
-        Db::Savepoint turn(e.db);
-        RunTurn(e);
-        turn.Commit();
-        committed = true;
-    } catch (const Fault& f) {
-        commitFailure = std::to_string(f.Number()) + ": " + f.Description();
-    }
-    e.ui.SetBusy(false);
-
-    if (!committed) {
-        e.ui.Message("The turn could not be saved and the game is unchanged." + std::string(kCrLf) + kCrLf +
-                         commitFailure,
-                     Icon::Critical, "Skarnhold");
-        return false;
-    }
-
+    result.turn = e.CurrentTurn;
+    result.battles = e.Tally.battles;
+    result.sieges = e.Tally.sieges;
+    result.errors = e.log.ErrorCount();
     if (e.log.ErrorCount() >= 1) {
         e.ui.SetClipboardText(e.log.ErrorLogText());
+        // On a console there is no clipboard to paste from: the log itself is the message.
         std::string text =
-            "There were errors during adjudication. The following text has been placed in the clipboard, please "
-            "use CTRL-V to paste in to notepad and contact the author.";
+            session.IsBatchMode()
+                ? std::string("There were errors during adjudication:")
+                : std::string(
+                      "There were errors during adjudication. The following text has been placed in "
+                      "the clipboard, please use CTRL-V to paste in to notepad and contact the author.");
         text += std::string(kCrLf) + kCrLf + e.log.ErrorLogText();
         if (!e.GameMasterReport.empty()) text += std::string(kCrLf) + e.GameMasterReport;
         e.ui.Message(text, Icon::Warning, "Skarnhold");
@@ -221,6 +224,22 @@ bool ProcessTurn(Session& session) {
         e.ui.Message(e.GameMasterReport, Icon::Information, "Skarnhold");
     }
     return true;
+}
+
+bool ProcessTurn(Session& session) {
+    TurnResult result;
+    try {
+        return ProcessTurn(session, result);
+    } catch (const Fault& f) {
+        session.ui().Message("The turn could not be processed and the game is unchanged." +
+                                 std::string(kCrLf) + kCrLf + DescribeDatabaseFailure(session.db(), f),
+                             Icon::Critical, "Skarnhold");
+    } catch (const std::bad_alloc&) {
+        session.ui().Message("The turn could not be processed and the game is unchanged." +
+                                 std::string(kCrLf) + kCrLf + FaultDescription(fault::kOutOfMemory),
+                             Icon::Critical, "Skarnhold");
+    }
+    return false;
 }
 
 bool TimeToMove(int16_t step, int16_t movement) {
@@ -270,19 +289,7 @@ void WriteReport(Engine& e, int16_t troopType, int32_t troopKey, std::string_vie
 }
 
 void WriteSystemReport(Engine& e, int32_t kingdomKey, std::string_view message) {
-    auto row = e.db.QueryRow(
-        "SELECT rowid, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?",
-        kingdomKey, e.CurrentTurn);
-    if (!row) {
-        e.db.Exec(
-            "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (0, ?, ?, ?)",
-            kingdomKey, e.CurrentTurn, message);
-        return;
-    }
-    std::string stored = row->Text("Message");
-    stored += kCrLf;
-    stored += message;
-    e.db.Exec("UPDATE Message SET Message = ? WHERE rowid = ?", stored, row->Int("rowid"));
+    AddSystemNews(e.db, kingdomKey, e.CurrentTurn, message);
 }
 
 }  // namespace skar

@@ -2,6 +2,7 @@
 // the client with its windows, and tests with a recording fake.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,17 @@ class Ui {
 
     // The busy (hourglass) pointer.
     virtual void SetBusy(bool busy) = 0;
+
+    // A report of several lines for the game master (what a batch turn came to): the host prints the lines,
+    // the client shows them in a window. By default, one message with the lines joined.
+    virtual void Report(std::string_view title, std::span<const std::string> lines) {
+        std::string text;
+        for (const auto& line : lines) {
+            if (!text.empty()) text += "\r\n";
+            text += line;
+        }
+        Message(text, Icon::Information, title);
+    }
 
     // Convenience for a Yes/No question with the question icon.
     bool AskYesNo(std::string_view text, std::string_view title) {

@@ -74,4 +74,19 @@ int16_t DevelopmentLevel(Db& db, int32_t kingdomKey, int16_t area) {
             .AsInt());
 }
 
+void AddSystemNews(Db& db, int32_t kingdomKey, int16_t turn, std::string_view message) {
+    auto row = db.QueryRow(
+        "SELECT rowid, Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?",
+        kingdomKey, turn);
+    if (!row) {
+        db.Exec("INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (0, ?, ?, ?)",
+                kingdomKey, turn, message);
+        return;
+    }
+    std::string stored = row->Text("Message");
+    stored += "\r\n";
+    stored += message;
+    db.Exec("UPDATE Message SET Message = ? WHERE rowid = ?", stored, row->Int("rowid"));
+}
+
 }  // namespace skar

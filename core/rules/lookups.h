@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace skar {
 
@@ -17,6 +18,9 @@ std::string RaceName(Db& db, int32_t raceKey);                       // "(Unknow
 std::string RaceNameOrEmpty(Db& db, int32_t raceKey);                // "" when missing
 std::string UnitName(Db& db, int32_t unitKey);                       // "Unknown Unit" when missing
 int16_t DevelopmentLevel(Db& db, int32_t kingdomKey, int16_t area);  // 0 for another area or kingdom
+// Adds a line to the system's news of a turn for one kingdom, or for every kingdom (key 0): one message
+// row per addressee and turn, lines joined with CR LF.
+void AddSystemNews(Db& db, int32_t kingdomKey, int16_t turn, std::string_view message);
 inline double MaxValue(double a, double b) {
     return a > b ? a : b;
 }

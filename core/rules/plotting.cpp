@@ -10,32 +10,61 @@
 
 namespace skar {
 
-bool AddMoveStep(Db& db, bool character, int32_t troopKey, int x, int y) {
-    const char* troopTable = character ? "Character" : "Unit";
-    const char* routeTable = character ? "CharacterOrder" : "UnitOrder";
-    const char* troopColumn = character ? "CharacterKey" : "UnitKey";
-    const char* routeColumn = character ? "CharacterOrderKey" : "UnitOrderKey";
+namespace {
 
-    auto troop =
-        db.QueryRow(std::string("SELECT * FROM ") + troopTable + " WHERE " + troopColumn + " = ?", troopKey);
-    if (!troop) return false;
-    if (!character && troop->Int("TroopType") == trooptype::kMilitia) return false;
+struct RouteTables {
+    const char* troopTable;
+    const char* routeTable;
+    const char* troopColumn;
+    const char* routeColumn;
+    int32_t keyType;
+};
+
+RouteTables TablesOf(bool character) {
+    return character ? RouteTables{"Character", "CharacterOrder", "CharacterKey", "CharacterOrderKey",
+                                   keytype::kCharacterOrder}
+                     : RouteTables{"Unit", "UnitOrder", "UnitKey", "UnitOrderKey", keytype::kUnitOrder};
+}
+
+}  // namespace
+
+StepRefusal CheckMoveStep(Db& db, bool character, int32_t troopKey, int x, int y) {
+    const RouteTables t = TablesOf(character);
+    auto troop = db.QueryRow(
+        std::string("SELECT * FROM ") + t.troopTable + " WHERE " + t.troopColumn + " = ?", troopKey);
+    if (!troop) return StepRefusal::NoTroop;
+    if (!character && troop->Int("TroopType") == trooptype::kMilitia) return StepRefusal::Militia;
 
     int fromX = troop->Int32("X"), fromY = troop->Int32("Y");
-    auto newest = db.QueryRow(std::string("SELECT * FROM ") + routeTable + " WHERE " + troopColumn +
-                                  " = ? ORDER BY " + routeColumn + " DESC LIMIT 1",
+    auto newest = db.QueryRow(std::string("SELECT X, Y, TurnNumber FROM ") + t.routeTable + " WHERE " +
+                                  t.troopColumn + " = ? ORDER BY " + t.routeColumn + " DESC LIMIT 1",
                               troopKey);
     if (newest && newest->Int("TurnNumber") == 0) {
         fromX = newest->Int32("X");
         fromY = newest->Int32("Y");
     }
-    if (!IsAdjacent(fromX, fromY, x, y)) return false;
+    return IsAdjacent(fromX, fromY, x, y) ? StepRefusal::None : StepRefusal::NotAdjacent;
+}
 
-    int32_t key = NextKey(db, character ? keytype::kCharacterOrder : keytype::kUnitOrder);
+int32_t InsertMoveStep(Db& db, bool character, int32_t troopKey, const MoveStep& step) {
+    const RouteTables t = TablesOf(character);
+    int32_t key = NextKey(db, t.keyType);
     db.Exec(
-        std::string("INSERT INTO ") + routeTable + " (" + routeColumn + ", " + troopColumn +
-            ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order2) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0)",
-        key, troopKey, x, y, TerrainOrChasm(db, x, y));
+        std::string("INSERT INTO ") + t.routeTable + " (" + t.routeColumn + ", " + t.troopColumn +
+            ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) "
+            "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)",
+        key, troopKey, step.x, step.y, step.terrain, step.moveRemaining, step.order1, step.order1Condition,
+        step.order2, step.order2Condition);
+    return key;
+}
+
+bool AddMoveStep(Db& db, bool character, int32_t troopKey, int x, int y) {
+    if (CheckMoveStep(db, character, troopKey, x, y) != StepRefusal::None) return false;
+    MoveStep step;
+    step.x = x;
+    step.y = y;
+    step.terrain = TerrainOrChasm(db, x, y);
+    InsertMoveStep(db, character, troopKey, step);
     return true;
 }
 

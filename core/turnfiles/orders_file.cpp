@@ -1,11 +1,16 @@
 #include "core/turnfiles/orders_file.h"
 
+#include <map>
+#include <set>
+#include <utility>
+
 #include "core/common/errors.h"
 #include "core/common/password.h"
 #include "core/database/keys.h"
 #include "core/database/session.h"
 #include "core/rules/lookups.h"
 #include "core/rules/map.h"
+#include "core/rules/plotting.h"
 #include "core/turnfiles/turn_file.h"
 
 namespace skar {
@@ -102,16 +107,34 @@ std::string Label(std::string_view table, int64_t key) {
 // ------------------------------------------------------------------------------------------ Import
 
 // Applies the records of one player's file. Everything a record changes must belong to player P or to
-// the player's kingdom K; a record naming anyone else's row is counted as skipped.
+// the player's kingdom K; a record naming anyone else's row, or a row the game does not have, is refused
+// and counted.
 class OrdersImporter {
   public:
+    // Made before the kingdom's pending routes are deleted: it keeps them, to know a step the master
+    // already holds.
     OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn,
                    OrdersImportResult& result)
         : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result) {
         lastUnitKey_ = db_.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt();
+        for (const bool character : {false, true}) {
+            const std::string sql =
+                character
+                    ? "SELECT o.CharacterKey AS TroopKey, o.X, o.Y, o.Terrain, o.MoveRemaining FROM "
+                      "CharacterOrder o, Character c WHERE c.CharacterKey = o.CharacterKey AND c.KingdomKey "
+                      "= ? AND o.TurnNumber = 0 ORDER BY o.CharacterOrderKey"
+                    : "SELECT o.UnitKey AS TroopKey, o.X, o.Y, o.Terrain, o.MoveRemaining FROM UnitOrder o, "
+                      "Unit u WHERE u.UnitKey = o.UnitKey AND u.KingdomKey = ? AND o.TurnNumber = 0 ORDER "
+                      "BY o.UnitOrderKey";
+            for (const auto& row : db_.Query(sql, k_)) {
+                routes_[{character, row.Int32("TroopKey")}].master.push_back(
+                    {row.Int("X"), row.Int("Y"), row.Int("Terrain"), row.Int("MoveRemaining")});
+            }
+        }
     }
 
     void Apply(const DecodedRecord& r) {
+        if (r.Type() != rt::kHeader) ++result_.orders;
         switch (r.Type()) {
             case rt::kHeader:  // the header's name and turn are not compared: the file name ties the file
                 break;
@@ -155,7 +178,7 @@ class OrdersImporter {
 
   private:
     bool HasKingdom() const { return k_ > 0; }
-    void Skip() { ++result_.skipped; }
+    void Refuse(Refusal why) { result_.refused.Add(why); }
 
     bool OwnCharacter(int32_t key) {
         return HasKingdom() &&
@@ -168,16 +191,18 @@ class OrdersImporter {
                db_.QueryRow("SELECT UnitKey FROM Unit WHERE UnitKey = ? AND KingdomKey = ?", key, k_)
                    .has_value();
     }
-    // A missing row is skipped as the game always did; a row of someone else is counted.
-    void SkipRow(std::string_view table, std::string_view keyColumn, int32_t key) {
-        if (db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?",
-                         key))
-            Skip();
+    // Refuses a record naming a row that is not the player's: someone else's, or none at all.
+    void RefuseRow(std::string_view table, std::string_view keyColumn, int32_t key) {
+        bool exists =
+            db_.QueryRow("SELECT 1 FROM " + std::string(table) + " WHERE " + std::string(keyColumn) + " = ?",
+                         key)
+                .has_value();
+        Refuse(exists || !HasKingdom() ? Refusal::OtherKingdom : Refusal::Unknown);
     }
 
     void Character(const DecodedRecord& r) {
         int32_t key = r.Int("CharacterKey");
-        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
+        if (!OwnCharacter(key)) return RefuseRow("Character", "CharacterKey", key);
         db_.Exec(
             "UPDATE Character SET Name = ?, StandingOrder1 = ?, StandingCondition1 = ?, StandingOrder2 = ?, "
             "StandingCondition2 = ?, Order1 = ?, Condition1 = ?, Order2 = ?, Condition2 = ? "
@@ -187,26 +212,53 @@ class OrdersImporter {
             r.Int("Condition2"), key, k_);
     }
 
-    // Terrain of a route step: the record's, or the master map's when the record has 0.
-    int16_t StepTerrain(const DecodedRecord& r) {
-        int32_t terrain = r.Int("Terrain");
-        return terrain != 0 ? static_cast<int16_t>(terrain) : TerrainOrChasm(db_, r.Int("X"), r.Int("Y"));
+    // A route step obeys the plotting rules: next to the troop's previous pending step (or, for the first,
+    // to its hex in the master), none for militia. A step that breaks them ends the troop's route: it and
+    // every later step of the troop are refused. The terrain is the master's, and move ticks already spent
+    // are kept only where the master's own step held them.
+    //
+    // The steps a file repeats, in order, from the master's own pending route of the troop are taken as the
+    // master holds them, with their terrain and the ticks spent on them (no more than the file says): they
+    // add nothing the master did not have, and such a route need not start next to the troop (one carried
+    // by its leader, or following another, can hold one that does not).
+    void RouteStep(const DecodedRecord& r, bool character) {
+        const int32_t key = r.Int(character ? "CharacterKey" : "UnitKey");
+        if (!(character ? OwnCharacter(key) : OwnUnit(key)))
+            return RefuseRow(character ? "Character" : "Unit", character ? "CharacterKey" : "UnitKey", key);
+        if (!character && recreated_.count(key)) return Refuse(Refusal::Disbanding);
+        Route& route = routes_[{character, key}];
+        if (route.ended) return Refuse(Refusal::RouteStep);
+
+        MoveStep step;
+        step.x = r.Int("X");
+        step.y = r.Int("Y");
+        step.order1 = r.Int("Order1");
+        step.order1Condition = r.Int("Order1Condition");
+        step.order2 = r.Int("Order2");
+        step.order2Condition = r.Int("Order2Condition");
+        if (!route.diverged && route.matched < route.master.size() &&
+            route.master[route.matched].x == step.x && route.master[route.matched].y == step.y) {
+            const MasterStep& own = route.master[route.matched++];
+            const int32_t spent = r.Int("MoveRemaining");
+            step.terrain = static_cast<int>(own.terrain);
+            step.moveRemaining = spent >= 0 && spent <= own.moveRemaining ? spent : 0;
+        } else {
+            route.diverged = true;
+            if (CheckMoveStep(db_, character, key, step.x, step.y) != StepRefusal::None) {
+                route.ended = true;
+                return Refuse(Refusal::RouteStep);
+            }
+            step.terrain = TerrainOrChasm(db_, step.x, step.y);
+        }
+        InsertMoveStep(db_, character, key, step);
     }
 
-    void CharacterRouteStep(const DecodedRecord& r) {
-        int32_t key = r.Int("CharacterKey");
-        if (!OwnCharacter(key)) return SkipRow("Character", "CharacterKey", key);
-        int16_t terrain = StepTerrain(r);
-        db_.Exec(
-            "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, Order1, "
-            "Order1Condition, Order2, Order2Condition, MoveRemaining, TurnNumber) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            NextKey(db_, keytype::kCharacterOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
-            r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
-    }
+    void CharacterRouteStep(const DecodedRecord& r) { RouteStep(r, true); }
 
     void Unit(const DecodedRecord& r) {
         int32_t key = r.Int("UnitKey");
+        // A unit the file brought back keeps its orders to disband, whatever the file says of it later.
+        if (recreated_.count(key)) return Refuse(Refusal::Disbanding);
         if (OwnUnit(key)) {
             db_.Exec(
                 "UPDATE Unit SET Name = ?, [Order] = ?, StandingOrder1 = ?, StandingCondition1 = ?, "
@@ -222,35 +274,28 @@ class OrdersImporter {
         // man who disbands at the next action phase (standing and current orders Disband 11 and Hide 10).
         // Only a key the game has already issued may come back: a file must never take a key that the
         // game will hand out later.
-        if (exists || !HasKingdom() || key <= 0 || key > lastUnitKey_) return Skip();
+        if (exists || !HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        if (key <= 0 || key > lastUnitKey_) return Refuse(Refusal::Unknown);
         db_.Exec(
             "INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, "
             "StandingCondition1, "
             "StandingOrder2, StandingCondition2, Order1, Condition1, Order2, Condition2) "
             "VALUES (?, ?, ?, 0, 1, 11, 0, 10, 0, 11, 0, 10, 0)",
             key, k_, r.Text("Name"));
+        recreated_.insert(key);
     }
 
-    void UnitRouteStep(const DecodedRecord& r) {
-        int32_t key = r.Int("UnitKey");
-        if (!OwnUnit(key)) return SkipRow("Unit", "UnitKey", key);
-        int16_t terrain = StepTerrain(r);
-        db_.Exec(
-            "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, Order1, Order1Condition, Order2, "
-            "Order2Condition, MoveRemaining, TurnNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            NextKey(db_, keytype::kUnitOrder), key, r.Int("X"), r.Int("Y"), terrain, r.Int("Order1"),
-            r.Int("Order1Condition"), r.Int("Order2"), r.Int("Order2Condition"), r.Int("MoveRemaining"));
-    }
+    void UnitRouteStep(const DecodedRecord& r) { RouteStep(r, false); }
 
     void Kingdom(const DecodedRecord& r) {
         int32_t key = r.Int("KingdomKey");
-        if (!HasKingdom() || key != k_) return SkipRow("Kingdom", "KingdomKey", key);
+        if (!HasKingdom() || key != k_) return RefuseRow("Kingdom", "KingdomKey", key);
         db_.Exec("UPDATE Kingdom SET Name = ?, Throne = ?, Development = ? WHERE KingdomKey = ?",
                  r.Text("Name"), r.Text("Throne"), r.Int("Development"), k_);
     }
 
     void Reaction(const DecodedRecord& r) {
-        if (!HasKingdom()) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
         int32_t encountered = r.Int("EncounteredKey");
         int changed =
             db_.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
@@ -264,7 +309,8 @@ class OrdersImporter {
     void PlaceName(const DecodedRecord& r) {
         int32_t x = r.Int("X"), y = r.Int("Y");
         auto owner = db_.QueryRow("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", x, y);
-        if (!HasKingdom() || !owner || owner->Int32("KingdomKey") != k_) return Skip();
+        if (HasKingdom() && !owner) return Refuse(Refusal::Unknown);
+        if (!HasKingdom() || owner->Int32("KingdomKey") != k_) return Refuse(Refusal::OtherKingdom);
         int changed =
             db_.Exec("UPDATE LocationName SET Name = ? WHERE X = ? AND Y = ?", r.Text("Name"), x, y);
         if (changed == 0)
@@ -273,7 +319,7 @@ class OrdersImporter {
 
     void Player(const DecodedRecord& r) {
         int32_t key = r.Int("PlayerKey");
-        if (key != p_) return SkipRow("Player", "PlayerKey", key);
+        if (key != p_) return RefuseRow("Player", "PlayerKey", key);
         db_.Exec("UPDATE Player SET Name = ?, eMail = ?, Address = ?, Telephone = ? WHERE PlayerKey = ?",
                  r.Text("Name"), r.Text("eMail"), TrimSpaces(r.Text("Address")), r.Text("Telephone"), p_);
         // The password travels as its hash; anything else (an empty field from a database that still
@@ -285,25 +331,54 @@ class OrdersImporter {
 
     void Influence(const DecodedRecord& r) {
         // Influence is gold spent: a negative amount would hide spending from the treasury check.
-        if (!HasKingdom() || r.Int("Influence") < 0) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        if (r.Int("Influence") < 0) return Refuse(Refusal::Influence);
         db_.Exec("INSERT INTO Influence (InfluenceKey, KingdomKey, ZoneKey, Influence) VALUES (?, ?, ?, ?)",
                  NextKey(db_, keytype::kInfluence), k_, r.Int("ZoneKey"), r.Int("Influence"));
     }
 
     void ZoneName(const DecodedRecord& r) {
         int32_t key = r.Int("ZoneKey");
-        if (!HasKingdom()) return SkipRow("Zone", "ZoneKey", key);
+        if (!HasKingdom()) return RefuseRow("Zone", "ZoneKey", key);
         int changed = db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ? AND KingdomKey = ?",
                                r.Text("Name"), key, k_);
-        if (changed == 0) SkipRow("Zone", "ZoneKey", key);
+        if (changed == 0) RefuseRow("Zone", "ZoneKey", key);
     }
 
+    // A letter goes to a kingdom and is of bounded length. There is one per addressee and turn: a later one
+    // replaces the earlier, as editing it in the court does, and a blank one takes it back.
     void Message(const DecodedRecord& r) {
-        if (!HasKingdom()) return Skip();
+        if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
+        const int32_t to = r.Int("KingdomToKey");
+        const std::string text = r.Text("Message");
+        if (CharacterCount(text) > kMaxLetterLength ||
+            !db_.QueryRow("SELECT 1 FROM Kingdom WHERE KingdomKey = ?", to))
+            return Refuse(Refusal::Letter);
+        db_.Exec("DELETE FROM Message WHERE KingdomFromKey = ? AND KingdomToKey = ? AND TurnNumber = ?", k_,
+                 to, t_);
+        if (TrimSpaces(text).empty()) return;
         db_.Exec(
             "INSERT INTO Message (KingdomFromKey, KingdomToKey, TurnNumber, Message) VALUES (?, ?, ?, ?)", k_,
-            r.Int("KingdomToKey"), t_, r.Text("Message"));
+            to, t_, text);
     }
+
+    // Characters of a UTF-8 text (each was one byte in the file).
+    static size_t CharacterCount(std::string_view text) {
+        size_t count = 0;
+        for (char c : text)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+        return count;
+    }
+
+    struct MasterStep {
+        int64_t x, y, terrain, moveRemaining;
+    };
+    struct Route {
+        std::vector<MasterStep> master;  // the master's own pending steps of the troop, in route order
+        size_t matched = 0;              // how many of them the file has repeated so far
+        bool diverged = false;           // the file's route has left the master's
+        bool ended = false;              // a step broke the plotting rules: the rest is refused
+    };
 
     Db& db_;
     int32_t p_;
@@ -311,20 +386,30 @@ class OrdersImporter {
     int16_t t_;
     int64_t lastUnitKey_ = 0;
     OrdersImportResult& result_;
+    std::map<std::pair<bool, int32_t>, Route> routes_;  // by (is a character, troop key)
+    std::set<int32_t> recreated_;                       // units the file brought back to disband
 };
 
-void ShowImportMessages(Session& session, const std::string& fileName, const OrdersImportResult& result) {
-    Ui& ui = session.ui();
-    if (result.unknownTypes > 0) ui.Message("Oops" + OccurrenceSuffix(result.unknownTypes), Icon::None);
-    if (result.failures > 0)
-        ui.Message("Import error occured. Continuing..." + OccurrenceSuffix(result.failures) + "\r\n" +
-                       result.firstFailure + " : " + std::to_string(result.firstFailureNumber),
-                   Icon::Information);
-    if (result.skipped > 0 && !session.IsBatchMode())
-        ui.Message(
-            fileName + ": " + std::to_string(result.skipped) +
-                " record(s) naming troops, places or details of another player or kingdom were skipped.",
-            Icon::Warning);
+std::string Plural(int count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// What was refused, for the game master: every reason told apart.
+std::string RefusedForGameMaster(const RefusedRecords& refused) {
+    static constexpr std::pair<Refusal, const char*> kReasons[] = {
+        {Refusal::OtherKingdom, "naming rows of another kingdom"},
+        {Refusal::Unknown, "naming rows the game does not have"},
+        {Refusal::RouteStep, "route steps off the plotting rules"},
+        {Refusal::Disbanding, "orders for a unit brought back to disband"},
+        {Refusal::Letter, "letters to no kingdom or too long"},
+        {Refusal::Influence, "influence spending below zero"},
+    };
+    std::string text;
+    for (const auto& [why, what] : kReasons) {
+        if (refused[why] == 0) continue;
+        text += (text.empty() ? "" : ", ") + std::to_string(refused[why]) + " " + what;
+    }
+    return Plural(refused.Total(), "record", "records") + " refused (" + text + ")";
 }
 
 }  // namespace
@@ -409,12 +494,42 @@ bool WriteOrdersFile(Session& session) {
 
 // ------------------------------------------------------------------------------------------ Reading
 
+int RefusedRecords::Total() const {
+    int total = 0;
+    for (int count : counts)
+        total += count;
+    return total;
+}
+
+std::string RefusedOrdersNews(const RefusedRecords& refused) {
+    // Rows of another kingdom and rows that do not exist are told as one: telling them apart would tell a
+    // player which keys other kingdoms hold.
+    const int notOwn = refused[Refusal::OtherKingdom] + refused[Refusal::Unknown];
+    std::string text;
+    auto add = [&](int count, const std::string& what) {
+        if (count > 0) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + what;
+    };
+    add(notOwn, "named troops, places or details that are not the kingdom's");
+    add(refused[Refusal::RouteStep],
+        std::string(refused[Refusal::RouteStep] == 1 ? "was a route step" : "were route steps") +
+            " that did not follow on from the troop's hex or its previous step");
+    add(refused[Refusal::Disbanding], "concerned a unit that had come back only to disband");
+    add(refused[Refusal::Letter],
+        std::string(refused[Refusal::Letter] == 1 ? "was a letter" : "were letters") +
+            " to no kingdom or longer than " + std::to_string(kMaxLetterLength) + " characters");
+    add(refused[Refusal::Influence], "spent influence below zero");
+    return "The game master refused " + std::to_string(refused.Total()) +
+           " of the orders the kingdom sent: " + text + ".";
+}
+
 OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image) {
     OrdersImportResult result;
     Db& db = session.db();
     int32_t k = 0;
     try {
         k = PlayerKingdom(db, playerKey);
+    } catch (const DatabaseFailure&) {
+        throw;
     } catch (const Fault&) {
         k = 0;
     }
@@ -423,6 +538,8 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     // One transaction for the whole file: a statement that fails is counted and the import goes on.
     Db::Savepoint transaction(db);
     auto attempt = [&](auto&& work) { result.Attempt(work); };
+    std::optional<OrdersImporter> importer;
+    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
     // The pending routes are replaced by the file's; routes already walked stay.
     attempt([&] {
         db.Exec(
@@ -436,45 +553,173 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
             "KingdomKey = ?)",
             k);
     });
-    std::optional<OrdersImporter> importer;
-    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
     if (importer) {
         ReadRecords(
             image, OrdersRecordLayout, [&](const DecodedRecord& r) { importer->Apply(r); }, result);
     }
+    // The player hears of what was refused in the kingdom's news of the coming turn.
+    if (result.refused.Total() > 0 && k > 0)
+        attempt(
+            [&] { AddSystemNews(db, k, static_cast<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
     transaction.Commit();
     return result;
 }
 
-bool ImportOrdersFile(Session& session, int32_t playerKey) {
-    const std::string name = TurnFileName(session.GameName(), GameTurn(session), playerKey, kOrdersEnding);
+OrdersFileImport ImportPlayerOrders(Session& session, int32_t playerKey) {
+    Db& db = session.db();
+    OrdersFileImport import;
+    import.playerKey = playerKey;
+    const int16_t t = GameTurn(session);
+    import.fileName = TurnFileName(session.GameName(), t, playerKey, kOrdersEnding);
     std::vector<uint8_t> bytes;
     std::string error;
-    switch (ReadWholeFile(name, bytes, error)) {
+    switch (ReadWholeFile(import.fileName, bytes, error)) {
         case FileReadStatus::Missing:
-            if (!session.IsBatchMode())
-                session.ui().Message("Could not find file " + name, Icon::Information);
-            return false;
+            import.status = OrdersFileStatus::NotFound;
+            return import;
         case FileReadStatus::TooLarge:
-            session.ui().Message(
-                "The file " + name + " is too large to be an orders file. It was not imported.",
-                Icon::Critical);
-            return false;
+            import.status = OrdersFileStatus::Unreadable;
+            import.problem = "is too large to be an orders file";
+            return import;
         case FileReadStatus::Failed:
-            session.ui().Message("The file " + name + " could not be read: " + error, Icon::Critical);
-            return false;
+            import.status = OrdersFileStatus::Unreadable;
+            import.problem = "could not be read: " + error;
+            return import;
         case FileReadStatus::Ok:
             break;
     }
-    OrdersImportResult result = ImportOrders(session, playerKey, bytes);
-    if (!MoveReadFile(name, ReadFileName(name, kOrdersEnding, kOrdersReadEnding), error)) {
-        if (result.failures++ == 0) {
-            result.firstFailureNumber = 75;
-            result.firstFailure = "Path/File access error: " + error;
-        }
+
+    const std::string digest = FileDigest(bytes);
+    if (auto earlier = db.QueryRow(
+            "SELECT TurnNumber FROM ImportedOrders WHERE PlayerKey = ? AND Digest = ? ORDER BY rowid",
+            playerKey, digest)) {
+        import.status = OrdersFileStatus::AlreadyImported;
+        import.importedAtTurn = static_cast<int16_t>(earlier->Int("TurnNumber"));
+        return import;
     }
-    ShowImportMessages(session, name, result);
-    return true;
+
+    // The orders and the record of their import stand or fall together.
+    Db::Savepoint transaction(db);
+    import.read = ImportOrders(session, playerKey, bytes);
+    db.Exec(
+        "INSERT INTO ImportedOrders (PlayerKey, TurnNumber, FileName, Digest, Moved) VALUES (?, ?, ?, ?, FALSE)",
+        playerKey, t, import.fileName, digest);
+    transaction.Commit();
+
+    if (bytes.empty())
+        import.status = OrdersFileStatus::Empty;
+    else if (import.read.damagedAt)
+        import.status = OrdersFileStatus::Damaged;
+    else if (import.read.orders == 0)
+        import.status = OrdersFileStatus::Empty;
+    else
+        import.status = OrdersFileStatus::Imported;
+    return import;
+}
+
+std::vector<std::string> MoveImportedOrders(Session& session) {
+    Db& db = session.db();
+    std::vector<std::string> problems;
+    for (const auto& row :
+         db.Query("SELECT rowid, FileName, Digest FROM ImportedOrders WHERE Moved = FALSE ORDER BY rowid")) {
+        const std::string name = row.Text("FileName");
+        const std::string readName = ReadFileName(name, kOrdersEnding, kOrdersReadEnding);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        FileReadStatus status = ReadWholeFile(name, bytes, error);
+        // Only the very file that was imported is moved: a new file that took its name stays where it is.
+        bool moved = status == FileReadStatus::Missing ||
+                     (status == FileReadStatus::Ok && FileDigest(bytes) != row.Text("Digest"));
+        if (status == FileReadStatus::Ok && !moved) {
+            moved = MoveReadFile(name, readName, error);
+            if (!moved) problems.push_back(name + " could not be moved to " + readName + ": " + error);
+        } else if (!moved) {
+            problems.push_back(name + " could not be moved to " + readName + ": " + error);
+        }
+        if (moved) db.Exec("UPDATE ImportedOrders SET Moved = TRUE WHERE rowid = ?", row.Int("rowid"));
+    }
+    return problems;
+}
+
+void ShowImportMessages(Session& session, const OrdersFileImport& import) {
+    Ui& ui = session.ui();
+    const OrdersImportResult& result = import.read;
+    switch (import.status) {
+        case OrdersFileStatus::NotFound:
+            if (!session.IsBatchMode())
+                ui.Message("Could not find file " + import.fileName, Icon::Information);
+            return;
+        case OrdersFileStatus::Unreadable:
+            ui.Message("The file " + import.fileName + " " + import.problem + ". It was not imported.",
+                       Icon::Critical);
+            return;
+        case OrdersFileStatus::AlreadyImported:
+            if (!session.IsBatchMode())
+                ui.Message("The file " + import.fileName + " was imported before, at turn " +
+                               std::to_string(import.importedAtTurn) + ". It was not applied again.",
+                           Icon::Information);
+            return;
+        default:
+            break;
+    }
+    if (result.unknownTypes > 0) ui.Message("Oops" + OccurrenceSuffix(result.unknownTypes), Icon::None);
+    if (result.failures > 0)
+        ui.Message("Import error occured. Continuing..." + OccurrenceSuffix(result.failures) + "\r\n" +
+                       result.firstFailure + " : " + std::to_string(result.firstFailureNumber),
+                   Icon::Information);
+    if (result.refused.Total() > 0 && !session.IsBatchMode())
+        ui.Message(import.fileName + ": " + RefusedForGameMaster(result.refused) + ".", Icon::Warning);
+}
+
+bool ImportOrdersFile(Session& session, int32_t playerKey) {
+    OrdersFileImport import;
+    try {
+        import = ImportPlayerOrders(session, playerKey);
+    } catch (const Fault& f) {
+        // The database itself failed: the import was rolled back and the file stays where it is.
+        session.ui().Message("The orders file of player " + std::to_string(playerKey) +
+                                 " could not be imported and nothing was "
+                                 "changed.\r\n\r\n" +
+                                 DescribeDatabaseFailure(session.db(), f),
+                             Icon::Critical);
+        return false;
+    }
+    if (import.Applied()) {
+        for (const auto& problem : MoveImportedOrders(session))
+            import.read.Failed(75, "Path/File access error: " + problem);
+    }
+    ShowImportMessages(session, import);
+    return import.Applied();
+}
+
+std::string DescribeImport(const OrdersFileImport& import) {
+    const OrdersImportResult& read = import.read;
+    std::string line = "Player " + std::to_string(import.playerKey) + ": ";
+    switch (import.status) {
+        case OrdersFileStatus::NotFound:
+            return line + "no orders file (" + import.fileName + ").";
+        case OrdersFileStatus::Unreadable:
+            return line + import.fileName + " " + import.problem + "; nothing of it was applied.";
+        case OrdersFileStatus::AlreadyImported:
+            return line + import.fileName + " was already imported at turn " +
+                   std::to_string(import.importedAtTurn) + "; it was not applied again.";
+        case OrdersFileStatus::Empty:
+            line += import.fileName + " is empty: it holds no orders.";
+            break;
+        case OrdersFileStatus::Damaged:
+            line += import.fileName + " is damaged at byte " + std::to_string(*read.damagedAt) + " (" +
+                    read.damage + "); " + Plural(read.orders, "order was", "orders were") +
+                    " read and applied.";
+            break;
+        case OrdersFileStatus::Imported:
+            line += import.fileName + " imported: " + Plural(read.orders, "order", "orders") + ".";
+            break;
+    }
+    if (read.refused.Total() > 0) line += " " + RefusedForGameMaster(read.refused) + ".";
+    if (read.failures > 0)
+        line += " " + Plural(read.failures, "record", "records") + " could not be applied (" +
+                read.firstFailure + " : " + std::to_string(read.firstFailureNumber) + ").";
+    return line;
 }
 
 }  // namespace skar

@@ -1,6 +1,7 @@
 #include "core/turnfiles/record_codec.h"
 
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "core/common/errors.h"
@@ -235,12 +236,19 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
     size_t pos = 0;
     while (pos < data.size()) {
         uint8_t type = data[pos];
-        if (type == kEndOfFile) break;
+        if (type == kEndOfFile) {
+            result.ended = true;
+            return;
+        }
         // A type byte among the last two bytes of the file ends the reading.
-        if (data.size() - pos <= 2) break;
+        if (data.size() - pos <= 2) {
+            result.Damaged(pos, "the file ends inside a record");
+            return;
+        }
         const RecordLayout* layout = layoutOf(type);
         if (!layout) {
             ++result.unknownTypes;
+            result.Damaged(pos, "a byte that names no record (" + std::to_string(type) + ")");
             ++pos;
             continue;
         }
@@ -248,13 +256,18 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         auto record = DecodeRecord(*layout, data, pos, next);
         if (!record) {
             result.truncated = true;
+            result.Damaged(pos, "the " + std::string(layout->name) + " record runs past the end of the file");
             fail(62, "Input past end of file (the " + std::string(layout->name) + " record at byte " +
                          std::to_string(pos) + ")");
-            break;
+            return;
         }
         try {
             apply(*record);
             ++result.applied;
+        } catch (const DatabaseFailure&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const Fault& e) {
             fail(e.Number(), e.Description());
         } catch (const std::exception& e) {
@@ -262,6 +275,7 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         }
         pos = next;
     }
+    if (!data.empty()) result.Damaged(data.size(), "the file ends without its end record");
 }
 
 }  // namespace skar

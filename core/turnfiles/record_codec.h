@@ -107,8 +107,19 @@ struct TurnFileReadResult {
     int unknownTypes = 0;    // type bytes that name no record
     int failures = 0;        // records that could not be read or applied
     bool truncated = false;  // the last record ran past the end of the file
+    bool ended = false;      // the end record was read
     int32_t firstFailureNumber = 0;
     std::string firstFailure;
+    // Where the file first broke, for a damaged file: the byte of a type that names no record, of a record
+    // that runs past the end, or the end of a file without its end record; and what was wrong there.
+    std::optional<size_t> damagedAt;
+    std::string damage;
+
+    void Damaged(size_t at, std::string what) {
+        if (damagedAt) return;
+        damagedAt = at;
+        damage = std::move(what);
+    }
 
     // Counts a failure, keeping the first one's number and description.
     void Failed(int32_t number, const std::string& description) {
@@ -117,7 +128,8 @@ struct TurnFileReadResult {
             firstFailure = description;
         }
     }
-    // Runs one step of a reader; a failure is counted and the reading goes on.
+    // Runs one step of a reader; a failure is counted and the reading goes on. A failure of the database
+    // itself is not counted: it ends the reading.
     template <class Work>
     void Attempt(Work&& work);
 };
@@ -126,6 +138,8 @@ template <class Work>
 void TurnFileReadResult::Attempt(Work&& work) {
     try {
         work();
+    } catch (const DatabaseFailure&) {
+        throw;
     } catch (const Fault& e) {
         Failed(e.Number(), e.Description());
     }

@@ -499,7 +499,16 @@ int16_t LoadResultsFile(Session& session, int16_t turn) {
         case FileReadStatus::Ok:
             break;
     }
-    TurnFileReadResult result = LoadResults(session, turn, bytes);
+    TurnFileReadResult result;
+    try {
+        result = LoadResults(session, turn, bytes);
+    } catch (const Fault& f) {
+        // The database itself failed: the load was rolled back and the file stays to be loaded again.
+        session.ui().Message("The file " + name + " could not be loaded and nothing was changed.\r\n\r\n" +
+                                 DescribeDatabaseFailure(session.db(), f),
+                             Icon::Critical, "Load Result File");
+        return kResultsMissingStop;
+    }
     if (!MoveReadFile(name, ReadFileName(name, kResultsEnding, kResultsReadEnding), error)) {
         if (result.failures++ == 0) {
             result.firstFailureNumber = 75;

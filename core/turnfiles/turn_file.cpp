@@ -4,7 +4,13 @@
 #include "core/database/session.h"
 #include "core/rules/lookups.h"
 
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -68,23 +74,39 @@ FileReadStatus ReadWholeFile(const std::string& name, std::vector<uint8_t>& byte
 }
 
 bool WriteFileReplacing(const std::string& name, std::span<const uint8_t> bytes, std::string& error) {
-    std::string temporary = name + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, ec);
-            error = "the file " + temporary + " cannot be written";
-            return false;
+    const std::string temporary = name + ".tmp";
+    auto fail = [&](const std::string& what) {
+        error = what + ": " + std::strerror(errno);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    };
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("the file " + temporary + " cannot be made");
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return fail("the file " + temporary + " cannot be written");
         }
+        done += static_cast<size_t>(n);
     }
+    // On the disk before it takes the real name: a power cut never leaves a short file under it.
+    if (::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return fail("the file " + temporary + " cannot be written");
+    }
+    if (::close(fd) != 0) return fail("the file " + temporary + " cannot be written");
+    std::error_code ec;
     fs::rename(temporary, name, ec);
     if (ec) {
-        error = ec.message();
+        error = "the file " + temporary + " cannot be renamed to " + name + ": " + ec.message();
         fs::remove(temporary, ec);
         return false;
     }
@@ -101,6 +123,21 @@ bool MoveReadFile(const std::string& from, const std::string& to, std::string& e
     fs::rename(from, to, ec);
     if (ec) error = ec.message();
     return !ec;
+}
+
+std::string FileDigest(std::span<const uint8_t> bytes) {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw RuntimeFault(fault::kInvalidCall, "The digest library cannot be started.");
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, bytes.data(), bytes.size(), nullptr, 0);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * sizeof digest);
+    for (unsigned char b : digest) {
+        text += kHex[b >> 4];
+        text += kHex[b & 15];
+    }
+    return text;
 }
 
 std::string OccurrenceSuffix(int count) {

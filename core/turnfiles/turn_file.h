@@ -45,6 +45,10 @@ void RemoveFile(const std::string& name);
 // Moves a file that has been read to its read name, replacing any file there.
 bool MoveReadFile(const std::string& from, const std::string& to, std::string& error);
 
+// A digest of a file's bytes (BLAKE2b, 256 bits, as 64 hexadecimal digits): the same bytes, the same
+// digest; other bytes, another.
+std::string FileDigest(std::span<const uint8_t> bytes);
+
 // " (3 times)" after a message that stands for several occurrences; nothing for one.
 std::string OccurrenceSuffix(int count);
 

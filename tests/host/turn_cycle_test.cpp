@@ -50,6 +50,7 @@ TEST_F(TurnCycleTest, SeveralTurnsKeepMasterAndPlayersInStep) {
         EXPECT_EQ(summary.turn, turn);
         EXPECT_EQ(summary.errors, 0) << (ui.messages.empty() ? "" : ui.messages.back().text);
         EXPECT_EQ(summary.ordersImported, 2);
+        EXPECT_EQ(summary.ordersRefused, 0);  // the game's own writer never writes what the host refuses
         EXPECT_EQ(summary.resultsLoaded, 2);
     }
 

@@ -189,16 +189,17 @@ TEST(TurnFileCodecTest, ReadingLoopEndRules) {
         int applied;
         int unknown;
         bool truncated;
+        int damagedAt;  // the byte where the file first broke; -1 for a sound file
     };
     const Case cases[] = {
-        {"empty file", {}, 0, 0, false},
-        {"two records and the end byte", join({reaction, reaction, {11}}), 2, 0, false},
-        {"nothing after the end byte is read", join({reaction, {11}, reaction}), 1, 0, false},
-        {"no end byte", join({reaction, reaction}), 2, 0, false},
-        {"unknown types are stepped over byte by byte", join({{42, 43}, reaction, {11}}), 1, 2, false},
-        {"a type byte among the last two bytes ends the walk", join({reaction, {5, 0}}), 1, 0, false},
-        {"a record cut short stops the walk", join({reaction, {5, 0, 2}}), 1, 0, true},
-        {"garbage to the end", Bytes(1000, 200), 0, 998, false},
+        {"empty file", {}, 0, 0, false, -1},
+        {"two records and the end byte", join({reaction, reaction, {11}}), 2, 0, false, -1},
+        {"nothing after the end byte is read", join({reaction, {11}, reaction}), 1, 0, false, -1},
+        {"no end byte", join({reaction, reaction}), 2, 0, false, 12},
+        {"unknown types are stepped over byte by byte", join({{42, 43}, reaction, {11}}), 1, 2, false, 0},
+        {"a type byte among the last two bytes ends the walk", join({reaction, {5, 0}}), 1, 0, false, 6},
+        {"a record cut short stops the walk", join({reaction, {5, 0, 2}}), 1, 0, true, 6},
+        {"garbage to the end", Bytes(1000, 200), 0, 998, false, 0},
     };
     for (const auto& c : cases) {
         TurnFileReadResult result;
@@ -215,6 +216,8 @@ TEST(TurnFileCodecTest, ReadingLoopEndRules) {
         EXPECT_EQ(result.unknownTypes, c.unknown) << c.what;
         EXPECT_EQ(result.truncated, c.truncated) << c.what;
         EXPECT_EQ(result.failures, c.truncated ? 1 : 0) << c.what;
+        EXPECT_EQ(result.damagedAt ? static_cast<int>(*result.damagedAt) : -1, c.damagedAt) << c.what;
+        EXPECT_EQ(result.damage.empty(), c.damagedAt < 0) << c.what;
     }
 
     // A record whose application fails is counted, and the walk goes on.

@@ -338,6 +338,24 @@ TEST(ResultsFileTest, MissingFileAsksForTheNextTurn) {
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Unit").AsInt(), 3);
 }
 
+// A failure of the database itself (here: a copy that can only be read) loads nothing and keeps the file.
+TEST(ResultsFileTest, ACopyThatCannotBeWrittenLoadsNothing) {
+    test::TempGame g;
+    AddPlayerCopy(g);
+    test::ScopedCurrentPath inside(g.Folder());
+    WriteFile(g.Folder() / "T008001U.IN", {11});
+    g.db().Close();
+    g.db().OpenReadOnly("skar.dat");
+    EXPECT_EQ(LoadResultsFile(g.session(), 7), kResultsMissingStop);
+    ASSERT_EQ(g.ui().messages.size(), 1u);
+    EXPECT_EQ(
+        g.ui().messages[0].text.rfind("The file T008001U.IN could not be loaded and nothing was changed.", 0),
+        0u)
+        << g.ui().messages[0].text;
+    EXPECT_TRUE(fs::exists("T008001U.IN"));
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 1);
+}
+
 TEST(ResultsFileTest, DamagedFileAndTheKingdomsOwnMessages) {
     test::TempGame g;
     AddPlayerCopy(g);
