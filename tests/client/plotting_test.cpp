@@ -276,13 +276,17 @@ TEST_F(PlottingTest, PlottedRoutesAreImportedWholeFromTheOrdersFile) {
     ASSERT_EQ(guard.size(), 7u);
 
     // The game master's copy of the same world receives the player's orders file.
+    // Since the player's copy was made the game master has turned (4,4) into swamp: steps take their
+    // terrain from the master's map.
     skar::test::TempGame master("Master");
     test::BuildWorld(master);
+    master.SetHex(4, 4, {{"Terrain", 19}});
+    ASSERT_NE(test::WorldTerrain(4, 4), 19);
     session().SetCurrentPlayerKey(test::kPlayer);
     const std::vector<uint8_t> file = BuildOrdersFile(session(), test::kPlayer);
     const OrdersImportResult result = ImportOrders(master.session(), test::kPlayer, file);
     EXPECT_EQ(result.failures, 0);
-    EXPECT_EQ(result.skipped, 0);
+    EXPECT_EQ(result.refused.Total(), 0);
 
     auto masterRoute = [&](bool character, int32_t key) {
         Hexes route;
