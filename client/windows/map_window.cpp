@@ -185,6 +185,8 @@ MapWindow::MapWindow(map::MapPainter& painter, QWidget* parent) : QScrollArea(pa
     infoBox_->setObjectName(QStringLiteral("lblInfo"));
     infoBox_->setStyleSheet(
         QStringLiteral("QLabel { background: white; color: black; border: 1px solid black; }"));
+    // The map window's dark background would otherwise give the text a bright role.
+    infoBox_->setForegroundRole(QPalette::WindowText);
     infoBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
     infoBox_->hide();
 }

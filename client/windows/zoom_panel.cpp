@@ -18,9 +18,9 @@ namespace skar::client {
 
 namespace {
 
-constexpr int kScale = 3;
+constexpr int kScale = 2;
 const QRect kHexArea(4, 4, map::kTileWidth* kScale, map::kTileHeight* kScale);
-const QRect kListArea(4, 90, ZoomPanel::kWidth - 26, 3 * ZoomPanel::kEntryHeight);
+const QRect kListArea(4, 84, ZoomPanel::kWidth - 26, 3 * ZoomPanel::kEntryHeight);
 constexpr int kIconWidth = map::kTileWidth + 4;
 const QColor kText(250, 238, 210);
 
@@ -40,7 +40,7 @@ QLabel* PanelLabel(QWidget* parent, const char* name, bool bold) {
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(SmallFont(label->font(), bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    label->setWordWrap(false);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kText);
     label->setPalette(palette);
@@ -208,12 +208,15 @@ void ZoomPanel::DoZoom(int x, int y) {
     SetCaption(QString::fromStdString(contents_.caption));
     hex_->Show(painter_.HexTile(x, y), contents_.found, contents_.zone ? contents_.influenceOwner : 0,
                contents_.zone ? contents_.influenceChallenger : 0);
-    owner_->setText(QString::fromStdString(contents_.owner));
-    QString zone = QString::fromStdString(ForDisplay(contents_.zoneText));
-    if (!contents_.garrison.empty())
-        zone += FitText(QString::fromStdString(contents_.garrison), 2 * zone_->width(),
-                        QFontMetrics(zone_->font()));
-    zone_->setText(zone);
+    // Each line is cut to the width of its label; the garrison's name follows the zone's last line.
+    owner_->setText(
+        FitText(QString::fromStdString(contents_.owner), owner_->width(), QFontMetrics(owner_->font())));
+    const QFontMetrics metrics(zone_->font());
+    QStringList lines = QString::fromStdString(ForDisplay(contents_.zoneText)).split(QLatin1Char('\n'));
+    lines.last() = QString::fromStdString(contents_.garrison);
+    for (QString& line : lines)
+        line = FitText(line, zone_->width(), metrics);
+    zone_->setText(lines.join(QLatin1Char('\n')));
     const bool entries = !contents_.entries.empty();
     list_->setVisible(entries);
     up_->setVisible(entries);

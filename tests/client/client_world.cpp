@@ -8,7 +8,7 @@ namespace skar::client::test {
 using skar::test::TempGame;
 
 int16_t WorldTerrain(int x, int y) {
-    if (x == 0) return 11;  // ocean
+    if (x == 0) return 11;            // ocean
     if (x == 2 && y == 2) return 22;  // city
     if (x == 5 && y == 5) return 6;   // mountain
     static const int16_t kInland[] = {0, 1, 5, 19, 0, 27, 1};
@@ -19,8 +19,9 @@ void BuildWorld(TempGame& game) {
     constexpr int kWidth = 8, kHeight = 7;
     Db& db = game.db();
     Db::Savepoint tx(db);
-    db.Exec("INSERT INTO Game (ControlKey, Name, Password, Turn, X, Y, Players) VALUES (1, 'Testgame', '', 10, ?, ?, 1)",
-            kWidth - 1, kHeight - 1);
+    db.Exec(
+        "INSERT INTO Game (ControlKey, Name, Password, Turn, X, Y, Players) VALUES (1, 'Testgame', '', 10, ?, ?, 1)",
+        kWidth - 1, kHeight - 1);
     // Column by column, as new maps are written.
     for (int x = 0; x < kWidth; ++x)
         for (int y = 0; y < kHeight; ++y) {
@@ -56,7 +57,9 @@ void BuildWorld(TempGame& game) {
                          {"InfluenceOwner", 60},
                          {"InfluenceChallenger", 25},
                          {"UnitKey", kIronGuard}});
-    game.Insert("Zone", {{"ZoneKey", 6}, {"Name", "4,0"}, {"KingdomKey", -1}, {"RaceKeyGood", 3}, {"RaceKeyEvil", 6}});
+    game.Insert(
+        "Zone",
+        {{"ZoneKey", 6}, {"Name", "4,0"}, {"KingdomKey", -1}, {"RaceKeyGood", 3}, {"RaceKeyEvil", 6}});
     game.Insert("KingdomEncounter", {{"KingdomKey", kOrm}, {"EncounteredKey", kVargmark}, {"Response", 1}});
     game.Insert("KingdomEncounter", {{"KingdomKey", kOrm}, {"EncounteredKey", kSkelde}, {"Response", 4}});
 
@@ -75,7 +78,8 @@ void BuildWorld(TempGame& game) {
     unit(kSwiftRiders, kOrm, "Swift Riders", 400, 2, 5, 4);
     unit(kVargmarkSpears, kVargmark, "Vargmark Spears", 800, 1, 4, 3);
     unit(kSkeldeRaiders, kSkelde, "Skelde Raiders", 2250, 1, 4, 3);
-    auto character = [&](int32_t key, int32_t kingdom, const char* name, int type, int mana, int health, int x, int y) {
+    auto character = [&](int32_t key, int32_t kingdom, const char* name, int type, int mana, int health,
+                         int x, int y) {
         game.Insert("Character", {{"CharacterKey", key},
                                   {"KingdomKey", kingdom},
                                   {"RaceKey", 6},
@@ -124,11 +128,12 @@ void ClientWorldTest::TearDown() {
 
 std::vector<std::pair<int, int>> ClientWorldTest::PendingRoute(bool character, int32_t key) {
     std::vector<std::pair<int, int>> route;
-    for (const Row& row : db().Query(character ? "SELECT X, Y FROM CharacterOrder WHERE CharacterKey = ? AND "
-                                                 "TurnNumber = 0 ORDER BY CharacterOrderKey"
-                                               : "SELECT X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 "
-                                                 "ORDER BY UnitOrderKey",
-                                     key))
+    for (const Row& row :
+         db().Query(character ? "SELECT X, Y FROM CharacterOrder WHERE CharacterKey = ? AND "
+                                "TurnNumber = 0 ORDER BY CharacterOrderKey"
+                              : "SELECT X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 "
+                                "ORDER BY UnitOrderKey",
+                    key))
         route.emplace_back(row.Int32("X"), row.Int32("Y"));
     return route;
 }

@@ -39,10 +39,11 @@ TEST_F(MapInfoTest, TheZoomOfAHexWhereOnlySightingsAre) {
     EXPECT_EQ(zoom.zoneText, "Neutral\r\n28 Hexes\r\n0 Dwarf\r\n0 Orc\r\n");
     EXPECT_TRUE(zoom.garrison.empty());
     // Sightings of the last two turns only (turn 10), friends and foes by the kingdom's stance, by kingdom.
-    EXPECT_EQ(zoom.entries, (std::vector<ZoomEntry>{{21, "Vargmark Spears", "\r\n800 (10.5)", test::kVargmarkSpears},
-                                                    {11, "Skelde Raiders", "\r\n2,250 (9.2)", test::kSkeldeRaiders},
-                                                    {68, "Grimwald", " (10.1)", -test::kGrimwald},
-                                                    {79, "BEAST", " (10.7)", 0}}));
+    EXPECT_EQ(zoom.entries,
+              (std::vector<ZoomEntry>{{21, "Vargmark Spears", "\r\n800 (10.5)", test::kVargmarkSpears},
+                                      {11, "Skelde Raiders", "\r\n2,250 (9.2)", test::kSkeldeRaiders},
+                                      {68, "Grimwald", " (10.1)", -test::kGrimwald},
+                                      {79, "BEAST", " (10.7)", 0}}));
     // A hex whose ruler is recorded as 0 is neutral too.
     EXPECT_EQ(ReadZoom(session(), 7, 3).owner, "Neutral");
 }
@@ -95,8 +96,9 @@ TEST_F(MapInfoTest, ALongNameIsCutToFitWithDots) {
 }
 
 TEST_F(MapInfoTest, TheTroopInformationOfUnitsCharactersAndBeasts) {
-    EXPECT_EQ(TroopInfoText(session(), test::kSkeldeRaiders),
-              " #19 - Skelde Raiders \r\n Skelde \r\n Dwarf \r\n Foot troop \r\n 2,250 \r\n Last spotted 9.2 ");
+    EXPECT_EQ(
+        TroopInfoText(session(), test::kSkeldeRaiders),
+        " #19 - Skelde Raiders \r\n Skelde \r\n Dwarf \r\n Foot troop \r\n 2,250 \r\n Last spotted 9.2 ");
     EXPECT_EQ(TroopInfoText(session(), -test::kGrimwald),
               " #50 - Grimwald \r\n Leader \r\n Skelde \r\n Orc  2 wounds \r\n Last spotted 10.1 ");
     EXPECT_EQ(TroopInfoText(session(), -test::kYsolde), " #27 - Ysolde \r\n Mage \r\n Orm \r\n Orc ");
@@ -107,25 +109,28 @@ TEST_F(MapInfoTest, TheTroopInformationOfUnitsCharactersAndBeasts) {
         double draw;
         const char* remark;
     };
-    for (const Case& c : {Case{0.0, "It's a beast and it's hungry!"}, Case{0.1, "It's a beast and it's hungry!"},
-                          Case{0.25, "It's a beast and it's still hungry!"},
-                          Case{0.3, "It's a big, it's ugly \r\nand it ain't friendley!"},
-                          Case{0.5, "It's a big, it's ugly \r\nand it ain't friendley!"},
-                          Case{0.65, "This is where a lot of your \r\nmoney has been going to."},
-                          Case{0.7, "It's a beast,\r\nwhat are you going to do about it?"},
-                          Case{0.95, "It's a beast,\r\nwhat are you going to do about it?"}}) {
+    for (const Case& c :
+         {Case{0.0, "It's a beast and it's hungry!"}, Case{0.1, "It's a beast and it's hungry!"},
+          Case{0.25, "It's a beast and it's still hungry!"},
+          Case{0.3, "It's a big, it's ugly \r\nand it ain't friendley!"},
+          Case{0.5, "It's a big, it's ugly \r\nand it ain't friendley!"},
+          Case{0.65, "This is where a lot of your \r\nmoney has been going to."},
+          Case{0.7, "It's a beast,\r\nwhat are you going to do about it?"},
+          Case{0.95, "It's a beast,\r\nwhat are you going to do about it?"}}) {
         random.Push(c.draw);
         EXPECT_EQ(TroopInfoText(session(), 0), c.remark) << c.draw;
     }
 }
 
 TEST_F(MapInfoTest, TheInfoBoxOfAHex) {
-    EXPECT_EQ(HexInfoText(session(), 2, 2),
-              " 2-2 - City \r\n CAPITOL:Hallowmere (Orm - G3:M2:E1:R4) \r\n Unit #12: Town Watch - 200 Dwarf Militia ");
-    EXPECT_EQ(HexInfoText(session(), 3, 3),
-              " 3-3 - " + TerrainName(test::WorldTerrain(3, 3)) +
-                  " \r\n Unit #31: Iron Guard - 1,500 Dwarf Foot troop \r\n Character #3: Brannoc 1 Wounds \r\n"
-                  " Character #27: Ysolde 0 Wounds ");
+    EXPECT_EQ(
+        HexInfoText(session(), 2, 2),
+        " 2-2 - City \r\n CAPITOL:Hallowmere (Orm - G3:M2:E1:R4) \r\n Unit #12: Town Watch - 200 Dwarf Militia ");
+    EXPECT_EQ(
+        HexInfoText(session(), 3, 3),
+        " 3-3 - " + TerrainName(test::WorldTerrain(3, 3)) +
+            " \r\n Unit #31: Iron Guard - 1,500 Dwarf Foot troop \r\n Character #3: Brannoc 1 Wounds \r\n"
+            " Character #27: Ysolde 0 Wounds ");
     EXPECT_EQ(HexInfoText(session(), 4, 3),
               " 4-3 - " + TerrainName(test::WorldTerrain(4, 3)) +
                   " \r\n (Unit #8: Vargmark Spears - 800 Dwarf Foot troop Vargmark Turn: 10.5) \r\n"

@@ -118,11 +118,11 @@ TEST_F(NavigationTest, CtrlAndAltWithTheArrowKeysScroll) {
         Qt::KeyboardModifiers modifiers;
         QPoint moved;
     };
-    for (const Case& c : {Case{Qt::Key_Right, Qt::ControlModifier, {22, 0}},
-                          Case{Qt::Key_Down, Qt::ControlModifier, {0, 19}},
-                          Case{Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {-1, 0}},
-                          Case{Qt::Key_Right, Qt::AltModifier, {page, 0}},
-                          Case{Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, {0, -100}}}) {
+    for (const Case& c :
+         {Case{Qt::Key_Right, Qt::ControlModifier, {22, 0}}, Case{Qt::Key_Down, Qt::ControlModifier, {0, 19}},
+          Case{Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {-1, 0}},
+          Case{Qt::Key_Right, Qt::AltModifier, {page, 0}},
+          Case{Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, {0, -100}}}) {
         map().ScrollTo(start);
         QTest::keyClick(window.get(), c.key, c.modifiers);
         EXPECT_EQ(map().Offset(), start + c.moved) << c.key << " " << c.modifiers.toInt();
@@ -137,7 +137,8 @@ TEST_F(NavigationTest, APanelDraggedPastTheEdgeStopsThereAndIsStoredThere) {
     QTest::mouseMove(caption, QPoint(5000, 5000));
     QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(5000, 5000));
     const QSize room = window->centralWidget()->size();
-    EXPECT_EQ(navigator->pos(), QPoint(room.width() - navigator->width(), room.height() - navigator->height()));
+    EXPECT_EQ(navigator->pos(),
+              QPoint(room.width() - navigator->width(), room.height() - navigator->height()));
     EXPECT_EQ(Preference(pref::kNavigatorLeft), navigator->x() * 15);
     EXPECT_EQ(Preference(pref::kNavigatorTop), navigator->y() * 15);
 
@@ -182,9 +183,10 @@ TEST_F(NavigationTest, ToolbarButtonsAreFoundFromThePointer) {
     };
     const int c = FloatingPanel::kCaptionHeight;
     // Halves round to even: x 50 is still the first column, 51 the second.
-    for (const Case& k : {Case{{25, c + 20}, 0}, Case{{50, c + 20}, 0}, Case{{51, c + 20}, 1}, Case{{0, c}, 0},
-                          Case{{175, c + 60}, 7}, Case{{125, c + 100}, 10}, Case{{202, c + 20}, toolbutton::kNone},
-                          Case{{25, c + 121}, toolbutton::kNone}, Case{{0, 0}, toolbutton::kNone}})
+    for (const Case& k :
+         {Case{{25, c + 20}, 0}, Case{{50, c + 20}, 0}, Case{{51, c + 20}, 1}, Case{{0, c}, 0},
+          Case{{175, c + 60}, 7}, Case{{125, c + 100}, 10}, Case{{202, c + 20}, toolbutton::kNone},
+          Case{{25, c + 121}, toolbutton::kNone}, Case{{0, 0}, toolbutton::kNone}})
         EXPECT_EQ(ToolbarPanel::ButtonAt(k.point), k.button) << k.point.x() << "," << k.point.y();
 }
 

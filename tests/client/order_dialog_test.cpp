@@ -19,8 +19,12 @@ class OrderDialogTest : public ClientWorldTest {
   protected:
     void SetUp() override {
         ClientWorldTest::SetUp();
-        game.Insert("UnitOrder", {{"UnitOrderKey", 201}, {"UnitKey", test::kIronGuard}, {"X", 4}, {"Y", 3},
-                                  {"Order1", 8}, {"Order1Condition", test::kSkeldeRaiders}});
+        game.Insert("UnitOrder", {{"UnitOrderKey", 201},
+                                  {"UnitKey", test::kIronGuard},
+                                  {"X", 4},
+                                  {"Y", 3},
+                                  {"Order1", 8},
+                                  {"Order1Condition", test::kSkeldeRaiders}});
     }
     static QStringList Texts(QComboBox* list) {
         QStringList texts;
@@ -92,7 +96,8 @@ TEST_F(OrderDialogTest, TheThreeOrderSetsOfATroopAndTheirCaptions) {
 }
 
 TEST_F(OrderDialogTest, AMageIsOfferedTheSpellsItsManaAffords) {
-    game.Insert("CharacterOrder", {{"CharacterOrderKey", 301}, {"CharacterKey", test::kYsolde}, {"X", 3}, {"Y", 4}});
+    game.Insert("CharacterOrder",
+                {{"CharacterOrderKey", 301}, {"CharacterKey", test::kYsolde}, {"X", 3}, {"Y", 4}});
     auto spells = [&](int16_t type, int16_t orderType, int16_t mode, int32_t mana) {
         frmCharacterOrder dialog(session());
         dialog.SetKey(orderType == ordertype::kStep ? 301 : test::kYsolde);
@@ -107,7 +112,8 @@ TEST_F(OrderDialogTest, AMageIsOfferedTheSpellsItsManaAffords) {
         return offered;
     };
     const QStringList affordable = spells(2, ordertype::kStep, 1, 300);
-    EXPECT_EQ(affordable, (QStringList{"* Battle Magic", "* Dispel Magic", "* Flight", "* Heal", "* Hide", "* Jinx"}));
+    EXPECT_EQ(affordable,
+              (QStringList{"* Battle Magic", "* Dispel Magic", "* Flight", "* Heal", "* Hide", "* Jinx"}));
     EXPECT_TRUE(spells(2, ordertype::kCurrent, 1, 99).isEmpty());
     // Read-only, every spell shows; default orders and other characters never offer spells.
     EXPECT_EQ(spells(2, ordertype::kStep, 0, 0).size(), 16);
@@ -155,7 +161,8 @@ TEST_F(OrderDialogTest, TargetsByKindStanceAndWhenSighted) {
     game.Insert("Kingdom", {{"KingdomKey", 7}, {"Name", "Hollin"}});
     game.Insert("KingdomEncounter", {{"KingdomKey", test::kOrm}, {"EncounteredKey", 7}, {"Response", 2}});
     game.Insert("Unit", {{"UnitKey", 60}, {"KingdomKey", 7}, {"Name", "Hollin Bows"}, {"X", 6}, {"Y", 1}});
-    game.Insert("Sighting", {{"KingdomKey", test::kOrm}, {"TargetKey", 60}, {"X", 6}, {"Y", 1}, {"TurnNumber", 10}});
+    game.Insert("Sighting",
+                {{"KingdomKey", test::kOrm}, {"TargetKey", 60}, {"X", 6}, {"Y", 1}, {"TurnNumber", 10}});
     auto keys = [](const std::vector<ListItem>& items) {
         std::vector<int32_t> out;
         for (const ListItem& item : items)

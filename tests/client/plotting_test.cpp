@@ -100,7 +100,8 @@ TEST_F(PlottingTest, AStepMustTouchTheTroopFirstAndThenTheNewestStep) {
     EXPECT_EQ(segments[2].end, map::HexCentre(5, 2));
     EXPECT_EQ(window->Plot().PlotCount(), 4);
     // Steps record the terrain of their hex.
-    EXPECT_EQ(db().Scalar("SELECT Terrain FROM UnitOrder WHERE X = 5 AND Y = 2").AsInt(), test::WorldTerrain(5, 2));
+    EXPECT_EQ(db().Scalar("SELECT Terrain FROM UnitOrder WHERE X = 5 AND Y = 2").AsInt(),
+              test::WorldTerrain(5, 2));
 }
 
 TEST_F(PlottingTest, ShiftSwapsInfoAndMovementMode) {
@@ -111,12 +112,21 @@ TEST_F(PlottingTest, ShiftSwapsInfoAndMovementMode) {
         Qt::KeyboardModifiers modifiers;
         bool plots;
     };
-    for (const Case& c : {Case{false, {}, false}, Case{false, Qt::ShiftModifier, true},
-                          Case{true, {}, true}, Case{true, Qt::ShiftModifier, false}}) {
+    for (const Case& c : {Case{false, {}, false}, Case{false, Qt::ShiftModifier, true}, Case{true, {}, true},
+                          Case{true, Qt::ShiftModifier, false}}) {
         size_t before = PendingRoute(true, test::kYsolde).size();
         window->SetMovementMode(c.movementMode);
         QTest::mousePress(window->picMap(), Qt::LeftButton, c.modifiers, map::HexCentre(3, 3));
         const bool infoShown = window->picWindow()->InfoBox()->isVisible();
+        if (infoShown) {
+            // Dark text on white, inside the box's border.
+            const QImage box = window->picWindow()->InfoBox()->grab().toImage();
+            int ink = 0;
+            for (int y = 2; y < box.height() - 2; ++y)
+                for (int x = 2; x < box.width() - 2; ++x)
+                    ink += QColor(box.pixel(x, y)).lightness() < 96 ? 1 : 0;
+            EXPECT_GT(ink, 50);
+        }
         QTest::mouseRelease(window->picMap(), Qt::LeftButton, c.modifiers, map::HexCentre(3, 3));
         EXPECT_EQ(PendingRoute(true, test::kYsolde).size(), before + (c.plots ? 1 : 0)) << c.movementMode;
         EXPECT_EQ(infoShown, !c.plots) << c.movementMode;
@@ -195,8 +205,11 @@ TEST_F(PlottingTest, TheOrdersEntriesOfAHexOpenTheRightDialog) {
 
 TEST_F(PlottingTest, StepsAlreadyWalkedShowWithShowOldOrdersAndOpenReadOnly) {
     for (int key : {150, 151, 152})
-        game.Insert("UnitOrder", {{"UnitOrderKey", key}, {"UnitKey", test::kIronGuard}, {"X", key == 151 ? 4 : 5},
-                                  {"Y", 3}, {"TurnNumber", 9}});
+        game.Insert("UnitOrder", {{"UnitOrderKey", key},
+                                  {"UnitKey", test::kIronGuard},
+                                  {"X", key == 151 ? 4 : 5},
+                                  {"Y", 3},
+                                  {"TurnNumber", 9}});
     window->SelectTroop(false, test::kIronGuard);
     window->SetMovementMode(true);
     Plot({{4, 3}, {5, 3}});
@@ -218,8 +231,12 @@ TEST_F(PlottingTest, StepsAlreadyWalkedShowWithShowOldOrdersAndOpenReadOnly) {
 }
 
 TEST_F(PlottingTest, ThePlotIsDrawnInItsColoursAndCutAtItsLength) {
-    game.Insert("UnitOrder", {{"UnitOrderKey", 150}, {"UnitKey", test::kIronGuard}, {"X", 2}, {"Y", 3},
-                              {"TurnNumber", 9}, {"Order1", 4}});
+    game.Insert("UnitOrder", {{"UnitOrderKey", 150},
+                              {"UnitKey", test::kIronGuard},
+                              {"X", 2},
+                              {"Y", 3},
+                              {"TurnNumber", 9},
+                              {"Order1", 4}});
     SavePreference(session(), pref::kPlotLength, 2);
     window->SelectTroop(false, test::kIronGuard);
     window->SetMovementMode(true);
@@ -236,7 +253,7 @@ TEST_F(PlottingTest, ThePlotIsDrawnInItsColoursAndCutAtItsLength) {
     const QPoint a = map::HexCentre(4, 3), b = map::HexCentre(5, 3), c = map::HexCentre(6, 3);
     EXPECT_EQ(colour((a + b) / 2), map::kPlotColour);
     EXPECT_EQ(colour((b + c) / 2).alpha(), 0);  // beyond the plot's length
-    EXPECT_EQ(colour(a), map::kPlotFill);        // the order marker of a plotted step
+    EXPECT_EQ(colour(a), map::kPlotFill);       // the order marker of a plotted step
     EXPECT_EQ(colour(a + QPoint(2, 2)), QColor(Qt::black));
     EXPECT_EQ(colour(map::HexCentre(2, 3)), map::kTrailFill);
     EXPECT_EQ(colour((map::HexCentre(3, 3) + map::HexCentre(2, 3)) / 2), map::kTrailColour);
@@ -271,8 +288,8 @@ TEST_F(PlottingTest, PlottedRoutesAreImportedWholeFromTheOrdersFile) {
     window->ShowSidePanel(SidePanel::Character);
     window->SelectTroop(true, test::kYsolde);
     Plot({{2, 3}, {1, 3}, {1, 2}});
-    const Hexes guard = PendingRoute(false, test::kIronGuard), riders = PendingRoute(false, test::kSwiftRiders),
-                ysolde = PendingRoute(true, test::kYsolde);
+    const Hexes guard = PendingRoute(false, test::kIronGuard),
+                riders = PendingRoute(false, test::kSwiftRiders), ysolde = PendingRoute(true, test::kYsolde);
     ASSERT_EQ(guard.size(), 7u);
 
     // The game master's copy of the same world receives the player's orders file.
@@ -290,11 +307,12 @@ TEST_F(PlottingTest, PlottedRoutesAreImportedWholeFromTheOrdersFile) {
 
     auto masterRoute = [&](bool character, int32_t key) {
         Hexes route;
-        for (const Row& row : master.db().Query(character ? "SELECT X, Y, Terrain, MoveRemaining FROM CharacterOrder "
-                                                            "WHERE CharacterKey = ? ORDER BY CharacterOrderKey"
-                                                          : "SELECT X, Y, Terrain, MoveRemaining FROM UnitOrder WHERE "
-                                                            "UnitKey = ? ORDER BY UnitOrderKey",
-                                                key)) {
+        for (const Row& row :
+             master.db().Query(character ? "SELECT X, Y, Terrain, MoveRemaining FROM CharacterOrder "
+                                           "WHERE CharacterKey = ? ORDER BY CharacterOrderKey"
+                                         : "SELECT X, Y, Terrain, MoveRemaining FROM UnitOrder WHERE "
+                                           "UnitKey = ? ORDER BY UnitOrderKey",
+                               key)) {
             EXPECT_EQ(row.Int("Terrain"), TerrainOrChasm(master.db(), row.Int32("X"), row.Int32("Y")));
             EXPECT_EQ(row.Int("MoveRemaining"), 0);
             route.emplace_back(row.Int32("X"), row.Int32("Y"));
