@@ -45,6 +45,15 @@ void CopyInto(const fs::path& file, const fs::path& folder) {
     fs::copy_file(file, folder / file.filename(), fs::copy_options::overwrite_existing);
 }
 
+// The seed of one turn's adjudication: the game's seed and the turn's number mixed (splitmix64), so that
+// each turn brings its own weather and beasts while the same game still plays the same way every time.
+uint64_t TurnSeed(uint64_t gameSeed, int turn) {
+    uint64_t z = gameSeed + 0x9e3779b97f4a7c15ull * (static_cast<uint64_t>(turn) + 1);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
 }  // namespace
 
 TurnCycle::TurnCycle(fs::path programs, std::string game, uint64_t seed, Ui& ui)
@@ -134,6 +143,7 @@ TurnSummary TurnCycle::PlayTurn() {
         master.SetCurrentKingdomKey(0);
 
         master.SetBatchMode(true);
+        random.Reseed(TurnSeed(seed_, GameTurn(master) + 1));
         BatchTurnReport report = RunBatchTurn(master);
         if (report.outcome != BatchOutcome::Processed || !report.AllResultsWritten())
             throw RuntimeFault(fault::kInvalidCall, "The host could not adjudicate the turn.");

@@ -17,6 +17,7 @@
 #include "client/app/client_session.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
+#include "client/app/reference_commands.h"
 #include "client/windows/frm_character_order.h"
 #include "client/windows/frm_password.h"
 #include "client/windows/frm_splash.h"
@@ -335,6 +336,7 @@ void frmMain::BuildMenus() {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, [this, panel] { ShowSidePanel(panel); });
     }
+    ConnectRecordAndReferenceCommands(*this);
 }
 
 void frmMain::SetMode(int16_t mode, bool relayout) {

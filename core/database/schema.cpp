@@ -1,5 +1,7 @@
 #include "core/database/schema.h"
 
+#include <string>
+
 #include "core/database/db.h"
 #include "core/platform/folders.h"
 
@@ -301,7 +303,7 @@ bool HasColumn(Db& db, const char* table, const char* column) {
     }
 }
 
-void ExecIgnoringErrors(Db& db, const char* sql) {
+void ExecIgnoringErrors(Db& db, const std::string& sql) {
     try {
         db.Exec(sql);
     } catch (...) {
@@ -332,19 +334,25 @@ void CreateIndexes(Db& db) {
 }
 
 void UpgradeSchema(Db& db) {
+    // Added columns take the default a new database gives them, so that rows added later never hold NULL.
     if (!HasColumn(db, "Unit", "Protection")) {
-        ExecIgnoringErrors(db, "ALTER TABLE Unit ADD Protection INTEGER");
+        ExecIgnoringErrors(db, "ALTER TABLE Unit ADD Protection INTEGER NOT NULL DEFAULT 0");
         ExecIgnoringErrors(db, "UPDATE Unit SET Protection = 0");
     }
+    static constexpr const char* kDevelopmentColumns[] = {"Government", "Military", "Economy", "Religion",
+                                                          "Development"};
     if (!HasColumn(db, "Kingdom", "Government")) {
-        for (const char* sql :
-             {"ALTER TABLE Kingdom ADD Government INTEGER", "UPDATE Kingdom SET Government = 0",
-              "ALTER TABLE Kingdom ADD Military INTEGER", "UPDATE Kingdom SET Military = 0",
-              "ALTER TABLE Kingdom ADD Economy INTEGER", "UPDATE Kingdom SET Economy = 0",
-              "ALTER TABLE Kingdom ADD Religion INTEGER", "UPDATE Kingdom SET Religion = 0",
-              "ALTER TABLE Kingdom ADD Development INTEGER", "UPDATE Kingdom SET Development = 0"}) {
-            ExecIgnoringErrors(db, sql);
+        for (const char* column : kDevelopmentColumns) {
+            ExecIgnoringErrors(
+                db, std::string("ALTER TABLE Kingdom ADD ") + column + " INTEGER NOT NULL DEFAULT 0");
+            ExecIgnoringErrors(db, std::string("UPDATE Kingdom SET ") + column + " = 0");
         }
+    }
+    // An earlier upgrade added these columns without a default; the rows added since hold NULL.
+    ExecIgnoringErrors(db, "UPDATE Unit SET Protection = 0 WHERE Protection IS NULL");
+    for (const char* column : kDevelopmentColumns) {
+        ExecIgnoringErrors(db,
+                           std::string("UPDATE Kingdom SET ") + column + " = 0 WHERE " + column + " IS NULL");
     }
     try {
         CreateTurnFileTables(db);

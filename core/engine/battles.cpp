@@ -180,7 +180,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     }
                 }
                 if (unit.Bool("Jinx")) m *= 0.5;
-                if (e.m_oRace.HomeTerrain(terrain, unit.Int32("RaceKey")))
+                if (e.HomeTerrain(terrain, unit.Int32("RaceKey")))
                     m *= 1.5;
                 else if (!road)
                     m *= TerrainCombatFactor(terrain, troopType, 1);
@@ -265,7 +265,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                         unit.Int("Order2") == unitorder::kEntrench)
                         m *= EntrenchFactor(troopType);
                     m *= std::pow(0.95, side.UnitCount - 1);
-                    if (e.m_oRace.HomeTerrain(terrain, unit.Int32("RaceKey")))
+                    if (e.HomeTerrain(terrain, unit.Int32("RaceKey")))
                         m *= 0.8;
                     else if (!road)
                         m *= TerrainCombatFactor(terrain, troopType, 2);

@@ -334,7 +334,12 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
                 completed = Attach(e, c, condition);
                 break;
             case characterorder::kDetach:
-                // Detaching is done once a turn, before anything moves.
+                // An attached character is set free once a turn, before anything moves; a free one has
+                // nothing to detach from, and the order is done (see the unit's Detach).
+                if (c.attachedTo < 1) {
+                    Report(e, c.key, "Detached, ready to proceed.");
+                    completed = true;
+                }
                 break;
             case characterorder::kFollowUnit:
                 FollowTrail(e, c, kUnitMoves, condition, order,

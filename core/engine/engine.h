@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,13 @@ class Engine {
     // Keeps m_oMap in step after the KingdomKey of the hex's Location row was set.
     void SetHexKingdom(int64_t x, int64_t y, int64_t kingdom);
 
+    // m_oRace.HomeTerrain as the phases ask it. A race key beyond the race table (zones may still raise
+    // the people of a race deleted in the race editor) is logged once a turn under "m_oRace.HomeTerrain"
+    // and is home to no terrain: the troop fights and moves like any other.
+    bool HomeTerrain(int16_t terrain, int32_t raceKey);
+    // False, and logged as above, for a race key beyond the race table.
+    bool KnownRace(int32_t raceKey);
+
     // Runs work; a failure is logged under procName and the caller goes on.
     template <class Work>
     bool Trap(std::string_view procName, Work&& work) {
@@ -80,6 +88,7 @@ class Engine {
 
   private:
     std::optional<bool> mapMirrorsLocation_;
+    std::set<int32_t> unknownRaces_;  // race keys beyond the table, logged once
 };
 
 // The fields of a hex's Location row that the phases look at for many hexes every step.

@@ -13,6 +13,7 @@
 #include "core/database/preferences.h"
 #include "core/engine/engine.h"
 #include "core/rules/lookups.h"
+#include "core/rules/zones.h"
 
 namespace skar {
 
@@ -23,8 +24,8 @@ constexpr const char* kProc = "ApplyEspionage";
 // Zone.KingdomKey of a zone in anarchy.
 constexpr int32_t kAnarchy = -1;
 
-// Hexes are visited row by row, left to right.
-constexpr const char* kZoneHexes = "SELECT * FROM Location WHERE ZoneKey = ? ORDER BY Y, X";
+// A zone's hexes, in record order.
+constexpr const char* kZoneHexes = "SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid";
 
 bool Hostile(int16_t reaction) {
     return reaction > reaction::kNeutral;
@@ -110,15 +111,6 @@ Scale AlignedScale(int64_t influencerAlignment, std::optional<int64_t> rulerAlig
     return byStance;
 }
 
-std::string ZoneName(Db& db, const Row& zone) {
-    std::string name = zone.Text("Name");
-    auto first = name.find_first_not_of(' ');
-    if (first != std::string::npos) return name;
-    auto hex = db.QueryRow(kZoneHexes, zone.Int("ZoneKey"));
-    if (!hex) return "an area ";
-    return "area " + std::to_string(hex->Int("X")) + "," + std::to_string(hex->Int("Y"));
-}
-
 // Stage A: one kingdom's gold in one zone becomes points on the zone's scales.
 void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
     int64_t influencer = influence.Int("KingdomKey");
@@ -156,13 +148,11 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
 
     // A city takes a hundredth of the points, and gold sent to another kingdom's capital is a gift to it
     // unless the giver is its enemy.
-    auto city =
-        e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND Terrain = 22 ORDER BY Y, X", zoneKey);
-    if (city) {
+    if (auto city = FirstZoneHex(e.db, zoneKey, ZoneHexes::City)) {
         auto capital = e.db.QueryRow(
             "SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND "
             "KingdomKey <> ? ORDER BY KingdomKey",
-            city->Int("X"), city->Int("Y"), influencer);
+            city->x, city->y, influencer);
         if (capital) {
             int64_t receiver = capital->Int("KingdomKey");
             if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
@@ -269,7 +259,7 @@ void Coup(Engine& e, const Row& zone) {
         "MilitiaKey = 0 WHERE ZoneKey = ?",
         taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
 
-    std::string name = ZoneName(e.db, zone);
+    std::string name = ZoneNameForNews(e.db, zoneKey, zone["Name"]);
     if (taker != kAnarchy) {
         if (former < 1) {
             WriteSystemReport(

@@ -94,7 +94,7 @@ std::string MovedToArea(int16_t x, int16_t y) {
 }
 
 // Move ticks the troop needs to enter the waypoint's hex from its own; below 1 it cannot be entered.
-int16_t EntryCost(const Engine& e, const TroopKind& kind, const Row& troop, int16_t x, int16_t y,
+int16_t EntryCost(Engine& e, const TroopKind& kind, const Row& troop, int16_t x, int16_t y,
                   const Row& waypoint) {
     int16_t wx = Int16Field(waypoint, "X");
     int16_t wy = Int16Field(waypoint, "Y");
@@ -105,6 +105,7 @@ int16_t EntryCost(const Engine& e, const TroopKind& kind, const Row& troop, int1
     mover.troopType = mover.isCharacter ? trooptype::kCharacter : Int16Field(troop, "TroopType");
     mover.raceKey = troop.Int32("RaceKey");
     mover.fly = troop.Bool("Fly");
+    mover.homeless = !mover.isCharacter && !e.KnownRace(mover.raceKey);
     return HexEntryCost(e.m_oMap, e.m_oRace, mover, x, y, wx, wy, Int16Field(waypoint, "Terrain"));
 }
 

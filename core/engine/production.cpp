@@ -54,6 +54,10 @@ bool AnyVolunteerRace(Db& db, int64_t alignment) {
                .AsInt() > 0;
 }
 
+bool OnTheMap(const Engine& e, int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x <= e.session.MapMaxX() && y <= e.session.MapMaxY();
+}
+
 }  // namespace
 
 void DoProduction(Engine& e) {
@@ -111,6 +115,8 @@ void DoProductionCharacter(Engine& e) {
     for (const auto& kingdom : kingdoms) {
         e.Trap("DoProductionCharacter", [&] {
             int64_t key = kingdom.Int("KingdomKey");
+            // Volunteers come to the court; a kingdom without a capital on the map has none to come to.
+            if (!OnTheMap(e, kingdom.Int("ThroneX"), kingdom.Int("ThroneY"))) return;
             double cities =
                 e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22", key)
                     .AsDouble();

@@ -16,6 +16,7 @@
 #include "core/engine/movement.h"
 #include "core/rules/lookups.h"
 #include "core/rules/movement_rules.h"
+#include "core/rules/zones.h"
 
 namespace skar {
 
@@ -163,7 +164,7 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
     p += 5 * kingdom.Dbl("Religion");
     if (!(p > e.Rnd() * 100)) return;
 
-    auto firstHex = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY Y, X", zoneKey);
+    auto firstHex = FirstZoneHex(e.db, zoneKey);
     if (!firstHex) {
         e.db.Exec("DELETE FROM Zone WHERE ZoneKey = ?", zoneKey);
         return;
@@ -189,18 +190,12 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
         type = SelectTroopType(e, race, static_cast<int32_t>(zoneKey));
     }
 
-    int64_t x = firstHex->Int("X");
-    int64_t y = firstHex->Int("Y");
+    HexPosition at = *firstHex;
     if (type == trooptype::kSeaGoing) {
-        auto water = e.db.QueryRow(
-            "SELECT X, Y FROM Location WHERE ZoneKey = ? AND (River > 0 OR Terrain BETWEEN 10 "
-            "AND 15) ORDER BY Y, X",
-            zoneKey);
-        if (water) {
-            x = water->Int("X");
-            y = water->Int("Y");
-        }
+        if (auto water = FirstZoneHex(e.db, zoneKey, ZoneHexes::Waterside)) at = *water;
     }
+    const int64_t x = at.x;
+    const int64_t y = at.y;
 
     int64_t owner = zone->Int("KingdomKey");
     WriteSystemReport(e, static_cast<int32_t>(owner),

@@ -240,7 +240,11 @@ bool IsAlterableTerrain(int32_t code) {
 }
 
 void AlterEarth(Engine& e, int32_t casterKey, int32_t newTerrain, int16_t x, int16_t y) {
-    if (!IsAlterableTerrain(newTerrain)) return;
+    if (!IsAlterableTerrain(newTerrain)) {
+        ToCaster(e, casterKey,
+                 "I could not cast the Alter Earth spell, there is no such land to turn this area into.");
+        return;
+    }
     if (!e.db.QueryRow("SELECT X FROM Location WHERE X = ? AND Y = ?", x, y)) return;
     auto code = static_cast<int16_t>(newTerrain);
     e.db.Exec("UPDATE Location SET Terrain = ?, Changed = TRUE WHERE X = ? AND Y = ?", code, x, y);

@@ -62,13 +62,13 @@ void RunStepLoop(Engine& e) {
 
 // Everything between the prompt and the new turn number; runs inside the turn's transaction.
 void RunTurn(Engine& e) {
-    RunPhase(e, [&] {
-        e.db.Exec("UPDATE Location SET Changed = FALSE WHERE Changed = TRUE");
-        e.db.Exec("UPDATE Player SET Refresh = FALSE WHERE Refresh = TRUE");
-        e.db.Exec("UPDATE Character SET Fly = FALSE WHERE Fly =TRUE");
-        e.db.Exec("UPDATE Unit SET Fly = FALSE WHERE Fly = TRUE");
-        e.db.Exec("UPDATE Character SET Spell = 0");
-    });
+    // Each reset on its own: one that fails does not keep the others from their work.
+    for (const char* reset :
+         {"UPDATE Location SET Changed = FALSE WHERE Changed = TRUE",
+          "UPDATE Player SET Refresh = FALSE WHERE Refresh = TRUE",
+          "UPDATE Character SET Fly = FALSE WHERE Fly =TRUE", "UPDATE Unit SET Fly = FALSE WHERE Fly = TRUE",
+          "UPDATE Character SET Spell = 0"})
+        RunPhase(e, [&] { e.db.Exec(reset); });
 
     RunPhase(e, [&] { BurryTheDead(e); });
     RunPhase(e, [&] { CheckForCheating(e); });
@@ -136,6 +136,16 @@ bool Engine::MapMirrorsLocation() {
     return mirrors;
 }
 
+bool Engine::KnownRace(int32_t raceKey) {
+    if (m_oRace.Knows(raceKey)) return true;
+    if (unknownRaces_.insert(raceKey).second) log.LogError(fault::kSubscript, "m_oRace.HomeTerrain");
+    return false;
+}
+
+bool Engine::HomeTerrain(int16_t terrain, int32_t raceKey) {
+    return KnownRace(raceKey) && m_oRace.HomeTerrain(terrain, raceKey);
+}
+
 void Engine::SetHexKingdom(int64_t x, int64_t y, int64_t kingdom) {
     if (!m_oMap.OnMap(static_cast<int>(x), static_cast<int>(y)) || x != static_cast<int>(x) ||
         y != static_cast<int>(y))
@@ -163,6 +173,8 @@ bool ProcessTurn(Session& session, TurnResult& result) {
     // turn that dies half way leaves the game as it was before it.
     Db::WriteTransaction turn(session.db());
     Engine e(session);
+    // The log is cleared first, so that it keeps what goes wrong while the map, races and reactions load.
+    e.log.ClearErrorLog();
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
     e.Trap("ProcessTurn",
@@ -200,7 +212,6 @@ bool ProcessTurn(Session& session, TurnResult& result) {
         Ui& ui;
         ~BusyPointer() { ui.SetBusy(false); }
     } busy{e.ui};
-    e.log.ClearErrorLog();
     RunTurn(e);
     turn.Commit();
 

@@ -20,6 +20,7 @@
 #include "core/engine/movement.h"
 #include "core/engine/sieges.h"
 #include "core/rules/lookups.h"
+#include "core/rules/zones.h"
 
 namespace skar {
 
@@ -275,11 +276,15 @@ bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
     return true;
 }
 
+// A free unit has nothing to detach from: the order is done at once, as it is once the turn's opening has
+// set the unit free, so that it neither stays in its slot for ever nor undoes a later Attach when the next
+// turn opens.
 bool Detach(Engine& e, UnitRow& u) {
-    if (u.attachedTo == 0) return false;
-    e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE UnitKey = ?", u.key);
-    u.attachedTo = 0;
-    if (u.moveMode == movemode::kAttached) SetMoveMode(e, u, movemode::kFull);
+    if (u.attachedTo >= 1) {
+        e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE UnitKey = ?", u.key);
+        u.attachedTo = 0;
+        if (u.moveMode == movemode::kAttached) SetMoveMode(e, u, movemode::kFull);
+    }
     Report(e, u.key, "Detached, ready to proceed.");
     return true;
 }
@@ -394,17 +399,9 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
               zoneKey);
 
     if (formerOwner >= 1) {
-        std::string zoneName = zone->Text("Name");
-        bool blank = zoneName.find_first_not_of(' ') == std::string::npos;
-        if ((*zone)["Name"].IsNull() || blank) {
-            auto first = e.db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid", zoneKey);
-            zoneName = first
-                           ? "area " + std::to_string(first->Int("X")) + "," + std::to_string(first->Int("Y"))
-                           : "an area ";
-        }
-        WriteSystemReport(
-            e, formerOwner,
-            "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " + zoneName);
+        WriteSystemReport(e, formerOwner,
+                          "Troops of  " + KingdomName(e.db, newOwner) + " have seized control of " +
+                              ZoneNameForNews(e.db, zoneKey, (*zone)["Name"]));
     }
 }
 
@@ -457,7 +454,9 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
                 completed = Detach(e, u);
                 break;
             case unitorder::kTrackUnit:
-                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, 0, 0,
+                // The new step carries the order on, so that the unit keeps following on arrival, as a
+                // unit tracking a character does.
+                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, unitorder::kTrackUnit, condition,
                             UnitNameOrEmpty(e, condition));
                 break;
             case unitorder::kTrackCharacter: {

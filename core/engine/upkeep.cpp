@@ -2,18 +2,31 @@
 // the reports of the turn in which they fell.
 #include "core/engine/upkeep.h"
 
+#include <initializer_list>
+
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
 
 namespace skar {
+
+namespace {
+
+// Runs the statements of one removal one by one under the procedure's trap: one that fails does not keep
+// the others from their work.
+void ExecEach(Engine& e, std::initializer_list<const char*> statements, int64_t key) {
+    for (const char* sql : statements)
+        e.Trap("BurryTheDead", [&] { e.db.Exec(sql, key); });
+}
+
+}  // namespace
 
 void BurryTheDead(Engine& e) {
     e.Trap("BurryTheDead", [&] {
         e.db.Exec(
             "DELETE FROM Sighting WHERE TargetType = 2 AND TargetKey IN (SELECT BeastKey FROM Beast WHERE "
             "Attack = 0)");
-        e.db.Exec("DELETE FROM Beast WHERE Attack = 0");
     });
+    e.Trap("BurryTheDead", [&] { e.db.Exec("DELETE FROM Beast WHERE Attack = 0"); });
 
     Rows characters;
     e.Trap("BurryTheDead", [&] {
@@ -21,13 +34,12 @@ void BurryTheDead(Engine& e) {
             "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey", e.MaxWounds);
     });
     for (const auto& character : characters) {
-        e.Trap("BurryTheDead", [&] {
-            int64_t key = character.Int("CharacterKey");
-            e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ?", key);
-            e.db.Exec("DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1", key);
-            e.db.Exec("DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1", key);
-            e.db.Exec("DELETE FROM Character WHERE CharacterKey = ?", key);
-        });
+        ExecEach(e,
+                 {"DELETE FROM CharacterOrder WHERE CharacterKey = ?",
+                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1",
+                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1",
+                  "DELETE FROM Character WHERE CharacterKey = ?"},
+                 character.Int("CharacterKey"));
     }
 
     Rows units;
@@ -35,21 +47,19 @@ void BurryTheDead(Engine& e) {
         units = e.db.Query("SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey");
     });
     for (const auto& unit : units) {
-        e.Trap("BurryTheDead", [&] {
-            int64_t d = unit.Int("UnitKey");
-            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", d);
-            e.db.Exec("DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0", d);
-            e.db.Exec("DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0", d);
-            if (unit.Int("TroopType") == trooptype::kMilitia)
-                e.db.Exec("UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?", d);
-            else
-                e.db.Exec("UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?", d);
-            e.db.Exec("UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?", d);
-            e.db.Exec("UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?", d);
-            e.db.Exec("UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?", d);
-            e.db.Exec("UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?", d);
-            e.db.Exec("DELETE FROM Unit WHERE UnitKey = ?", d);
-        });
+        const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
+        ExecEach(e,
+                 {"DELETE FROM UnitOrder WHERE UnitKey = ?",
+                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0",
+                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0",
+                  militia ? "UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?"
+                          : "UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?",
+                  "UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?",
+                  "UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?",
+                  "UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?",
+                  "UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?",
+                  "DELETE FROM Unit WHERE UnitKey = ?"},
+                 unit.Int("UnitKey"));
     }
 }
 

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <queue>
 #include <system_error>
 #include <vector>
 
 #include "core/common/errors.h"
 #include "core/common/password.h"
+#include "core/common/rounding.h"
 #include "core/database/code_tables.h"
 #include "core/database/db.h"
 #include "core/database/keys.h"
 #include "core/database/schema.h"
 #include "core/database/session.h"
-#include "core/engine/engine.h"
-#include "core/engine/recruitment.h"
 #include "core/maintenance/maintenance.h"
+#include "core/maintenance/world_plan.h"
 #include "core/platform/random.h"
+#include "core/platform/ui.h"
 #include "core/rules/map.h"
 #include "core/rules/movement_rules.h"
 #include "core/rules/zones.h"
@@ -28,69 +28,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ------------------------------------------------------------------------------------------- geometry
+// A world whose land does not hold the kingdoms is shaped again from another seed drawn from the first.
+constexpr int kAttempts = 8;
+// Start areas keep their people within this share of the mean of all start areas.
+constexpr double kPeopleBand = 0.05;
+// The first levy takes this share of a kingdom's people (of its alignment), in its richest zones.
+constexpr double kLevyShare = 0.05;
+constexpr int kLevyUnits = 3;
 
-struct Hex {
-    int x;
-    int y;
-};
-
-// Hex distance on the grid whose odd rows are shifted right by half a hex.
-int HexDistance(int x1, int y1, int x2, int y2) {
-    int q1 = x1 - (y1 - (y1 & 1)) / 2, q2 = x2 - (y2 - (y2 & 1)) / 2;
-    int dq = q1 - q2, dr = y1 - y2;
-    return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+uint64_t Mix(uint64_t seed, uint64_t salt) {
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull * (salt + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-// Sides in clockwise order, starting from the right.
-constexpr std::array<int16_t, 6> kClockwise = {2, 6, 1, 5, 3, 4};
-
-int16_t NextSideClockwise(int16_t side) {
-    for (size_t i = 0; i < kClockwise.size(); ++i)
-        if (kClockwise[i] == side) return kClockwise[(i + 1) % kClockwise.size()];
-    return side;
+WorldPlan PlanWorld(const WorldOptions& options) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        uint64_t seed = Mix(options.seed, static_cast<uint64_t>(attempt));
+        SeededRandom random(seed);
+        WorldPlan plan(options.width, options.height);
+        ShapeLand(plan, options.shape, seed, random);
+        FindLandMasses(plan);
+        RunRivers(plan, random);
+        if (!PlanStartAreas(plan, options.kingdoms)) continue;
+        PlaceCities(plan, random);
+        LayRoads(plan);
+        DrawZones(plan);
+        return plan;
+    }
+    throw RuntimeFault(fault::kInvalidCall, "No world of this shape and seed found room for " +
+                                                std::to_string(options.kingdoms) +
+                                                " kingdoms; try another seed or fewer kingdoms.");
 }
-
-// ------------------------------------------------------------------------------------------------ noise
-
-// Smooth value noise from a seed: lattice values hashed from the seed, blended with a smooth step.
-class Noise {
-  public:
-    explicit Noise(uint64_t seed) : seed_(seed) {}
-
-    double At(double x, double y) const {
-        double total = 0, amplitude = 1, norm = 0, frequency = 1;
-        for (int octave = 0; octave < 5; ++octave) {
-            total += amplitude * Value(x * frequency, y * frequency, octave);
-            norm += amplitude;
-            amplitude *= 0.5;
-            frequency *= 2.0;
-        }
-        return total / norm;  // 0 to 1
-    }
-
-  private:
-    double Lattice(int64_t x, int64_t y, int octave) const {
-        uint64_t h = seed_ * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(x) * 0xBF58476D1CE4E5B9ull) ^
-                     (static_cast<uint64_t>(y) * 0x94D049BB133111EBull) ^
-                     (static_cast<uint64_t>(octave) << 56);
-        h ^= h >> 31;
-        h *= 0xD6E8FEB86659FD93ull;
-        h ^= h >> 32;
-        return static_cast<double>(h >> 11) * 0x1.0p-53;
-    }
-    double Value(double x, double y, int octave) const {
-        double fx = std::floor(x), fy = std::floor(y);
-        auto ix = static_cast<int64_t>(fx), iy = static_cast<int64_t>(fy);
-        double tx = x - fx, ty = y - fy;
-        tx = tx * tx * (3 - 2 * tx);
-        ty = ty * ty * (3 - 2 * ty);
-        double a = Lattice(ix, iy, octave), b = Lattice(ix + 1, iy, octave);
-        double c = Lattice(ix, iy + 1, octave), d = Lattice(ix + 1, iy + 1, octave);
-        return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-    }
-    uint64_t seed_;
-};
 
 // ------------------------------------------------------------------------------------------------ names
 
@@ -105,20 +75,15 @@ const char* Pick(const char* const (&list)[N], Random& random) {
     return list[static_cast<size_t>(random.Next() * N) % N];
 }
 
-std::string MakeName(Random& random) {
-    std::string name = Pick(kSyllablesFirst, random);
-    if (random.Next() < 0.5) name += Pick(kSyllablesMiddle, random);
-    name += Pick(kSyllablesLast, random);
-    return name;
-}
-
 // Names not used before in this world.
 class NameBook {
   public:
     explicit NameBook(Random& random) : random_(random) {}
     std::string Next() {
         for (;;) {
-            std::string name = MakeName(random_);
+            std::string name = Pick(kSyllablesFirst, random_);
+            if (random_.Next() < 0.5) name += Pick(kSyllablesMiddle, random_);
+            name += Pick(kSyllablesLast, random_);
             if (std::find(used_.begin(), used_.end(), name) == used_.end()) {
                 used_.push_back(name);
                 return name;
@@ -156,333 +121,32 @@ constexpr RaceData kRaces[] = {
     {"Dark Riders", 2, 6, 1, 9, 6, 5, 0, 0, 2, -99, 2},
 };
 
-// -------------------------------------------------------------------------------------------- the world
+// -------------------------------------------------------------------------------------- writing the game
 
-class WorldBuilder {
+// The people of a zone, by alignment, and their races.
+struct People {
+    double good = 0;
+    double evil = 0;
+    int32_t raceGood = 0;
+    int32_t raceEvil = 0;
+};
+
+class WorldWriter {
   public:
-    WorldBuilder(Session& session, const WorldOptions& options)
-        : session_(session),
-          db_(session.db()),
-          random_(session.random()),
-          options_(options),
-          w_(options.width),
-          h_(options.height),
-          terrain_(static_cast<size_t>(w_ * h_), terrain::kOcean),
-          elevation_(static_cast<size_t>(w_ * h_), 0.0),
-          river_(static_cast<size_t>(w_ * h_), 0),
-          road_(static_cast<size_t>(w_ * h_), false),
-          town_(static_cast<size_t>(w_ * h_), false) {}
+    WorldWriter(Session& session, const WorldOptions& options, const WorldPlan& plan)
+        : session_(session), db_(session.db()), random_(session.random()), options_(options), plan_(plan) {}
 
-    void Build() {
-        ShapeLand();
-        PlaceCities();
-        LayRoads();
-        RunRivers();
-        WriteMap();
+    WorldSummary Write() {
         WriteRaces();
-        AutoZone(session_);
-        NameZones();
+        WriteMap();
+        PeopleTheZones();
         FoundKingdoms();
+        RaiseFirstLevies();
+        return Summary();
     }
-
-    const std::vector<int32_t>& Kingdoms() const { return kingdoms_; }
 
   private:
-    size_t At(int x, int y) const { return static_cast<size_t>(y * w_ + x); }
-    bool OnMap(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
-    bool IsWater(int x, int y) const { return TerrainClass(terrain_[At(x, y)]) == terrainclass::kWater; }
-    std::vector<Hex> Neighbours(int x, int y) const {
-        std::vector<Hex> out;
-        for (int16_t side = 1; side <= 6; ++side) {
-            int nx, ny;
-            Neighbour(x, y, side, nx, ny);
-            if (OnMap(nx, ny)) out.push_back({nx, ny});
-        }
-        return out;
-    }
-
-    // Elevation, moisture and warmth give each hex its terrain; the map's rim sinks into the sea.
-    void ShapeLand() {
-        Noise height(options_.seed * 3 + 1), wet(options_.seed * 3 + 2), warm(options_.seed * 3 + 3);
-        const double scale = 7.0 / std::max(w_, h_) * std::sqrt(std::max(w_, h_) / 40.0);
-        std::vector<double> raw(elevation_.size());
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                double cx = x + 0.5 * (y & 1), cy = y * 0.866;
-                double ex = std::min(x, w_ - 1 - x) / (w_ * 0.18), ey = std::min(y, h_ - 1 - y) / (h_ * 0.18);
-                double rim = std::min(1.0, std::min(ex, ey));
-                raw[At(x, y)] = height.At(cx * scale, cy * scale) * (0.35 + 0.65 * rim);
-            }
-        }
-        std::vector<double> sorted = raw;
-        std::sort(sorted.begin(), sorted.end());
-        const double sea = sorted[sorted.size() * 52 / 100];
-        const double top = sorted.back();
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                double cx = x + 0.5 * (y & 1), cy = y * 0.866;
-                size_t i = At(x, y);
-                double latitude = std::fabs((y + 0.5) / h_ - 0.5) * 2;  // 0 at the middle, 1 at the poles
-                double warmth = 1.0 - latitude * 1.15 + (warm.At(cx * scale * 2, cy * scale * 2) - 0.5) * 0.5;
-                if (raw[i] <= sea) {
-                    elevation_[i] = -1;
-                    terrain_[i] = warmth < 0.05 ? terrain::kIceFlow : terrain::kOcean;
-                    continue;
-                }
-                double e = (raw[i] - sea) / std::max(1e-9, top - sea);
-                elevation_[i] = e;
-                double m = wet.At(cx * scale * 1.7 + 31, cy * scale * 1.7 + 17);
-                warmth -= e * 0.35;
-                terrain_[i] = LandTerrain(e, m, warmth);
-            }
-        }
-        MarkLakesAndIslands();
-    }
-
-    int16_t LandTerrain(double e, double m, double t) {
-        double r = random_.Next();
-        if (e > 0.62) {
-            if (r < 0.02) return terrain::kVolcano;
-            if (r < 0.04) return terrain::kChasm;
-            if (t < 0.2) return 9;              // glacial
-            if (m > 0.62) return 8;             // wooded
-            if (t > 0.65 && m < 0.4) return 7;  // desert mountains
-            return terrain::kMountain;
-        }
-        if (e > 0.42) {
-            if (m < 0.3) return 26;   // rock
-            if (r < 0.12) return 24;  // crags
-            return terrain::kHills;
-        }
-        if (t < 0.22) return m > 0.55 ? 25 : terrain::kTundra;
-        if (t > 0.7) {
-            if (m < 0.42) return r < 0.03 ? 17 : terrain::kDesert;
-            if (m > 0.6) return terrain::kJungle;
-            return 27;  // scrub
-        }
-        if (m > 0.66 && e < 0.12) return terrain::kSwamp;
-        if (m > 0.6) return t < 0.42 ? 3 : 2;
-        if (m > 0.5) return terrain::kWoods;
-        if (m < 0.3) return 27;
-        return terrain::kPlain;
-    }
-
-    // Water not joined to the open sea is a lake; a lone hex of land in the sea is an island.
-    void MarkLakesAndIslands() {
-        std::vector<int> region(terrain_.size(), -1);
-        int regions = 0;
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                if (!IsWater(x, y) || region[At(x, y)] >= 0) continue;
-                std::vector<Hex> members, work{{x, y}};
-                region[At(x, y)] = regions;
-                bool open = false;
-                while (!work.empty()) {
-                    Hex hex = work.back();
-                    work.pop_back();
-                    members.push_back(hex);
-                    if (hex.x == 0 || hex.y == 0 || hex.x == w_ - 1 || hex.y == h_ - 1) open = true;
-                    for (const Hex& n : Neighbours(hex.x, hex.y)) {
-                        if (IsWater(n.x, n.y) && region[At(n.x, n.y)] < 0) {
-                            region[At(n.x, n.y)] = regions;
-                            work.push_back(n);
-                        }
-                    }
-                }
-                ++regions;
-                if (!open && members.size() < 60)
-                    for (const Hex& hex : members)
-                        terrain_[At(hex.x, hex.y)] = terrain::kLake;
-            }
-        }
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                if (IsWater(x, y)) continue;
-                bool alone = true;
-                for (const Hex& n : Neighbours(x, y))
-                    alone = alone && IsWater(n.x, n.y);
-                if (!alone) continue;
-                int16_t t = terrain_[At(x, y)];
-                terrain_[At(x, y)] = TerrainClass(t) == terrainclass::kMountain ? 13
-                                     : TerrainClass(t) == terrainclass::kDesert ? 15
-                                                                                : 14;
-                elevation_[At(x, y)] = -1;
-            }
-        }
-    }
-
-    bool GoodForCity(int x, int y) const {
-        if (x < 1 || y < 1 || x > w_ - 2 || y > h_ - 2) return false;
-        int16_t cls = TerrainClass(terrain_[At(x, y)]);
-        return cls == terrainclass::kPlain || cls == terrainclass::kForest || cls == terrainclass::kHill ||
-               cls == terrainclass::kDesert;
-    }
-
-    // Thrones first, spread as far apart as the land allows, then further cities in the gaps.
-    void PlaceCities() {
-        std::vector<Hex> candidates;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x)
-                if (GoodForCity(x, y)) candidates.push_back({x, y});
-        if (candidates.size() < static_cast<size_t>(options_.kingdoms))
-            throw RuntimeFault(fault::kInvalidCall, "The map has too little land for this many kingdoms.");
-        size_t land = 0;
-        for (int16_t t : terrain_)
-            land += TerrainClass(t) != terrainclass::kWater;
-        size_t wanted = std::max<size_t>(static_cast<size_t>(options_.kingdoms) * 2, land / 110);
-        wanted = std::min(wanted, candidates.size());
-
-        std::vector<int> nearest(candidates.size(), 1 << 20);
-        size_t first = static_cast<size_t>(random_.Next() * candidates.size()) % candidates.size();
-        for (size_t placed = 0; placed < wanted; ++placed) {
-            size_t best = first;
-            if (placed > 0) {
-                int bestDistance = -1;
-                for (size_t i = 0; i < candidates.size(); ++i) {
-                    if (nearest[i] > bestDistance) {
-                        bestDistance = nearest[i];
-                        best = i;
-                    }
-                }
-                if (bestDistance < 3) break;
-            }
-            Hex city = candidates[best];
-            cities_.push_back(city);
-            terrain_[At(city.x, city.y)] = terrain::kCity;
-            for (size_t i = 0; i < candidates.size(); ++i)
-                nearest[i] =
-                    std::min(nearest[i], HexDistance(candidates[i].x, candidates[i].y, city.x, city.y));
-        }
-    }
-
-    int StepCost(int x, int y) const {
-        switch (TerrainClass(terrain_[At(x, y)])) {
-            case terrainclass::kWater:
-                return -1;
-            case terrainclass::kMountain:
-                return 8;
-            case terrainclass::kSwamp:
-                return 5;
-            case terrainclass::kHill:
-                return 3;
-            case terrainclass::kForest:
-                return 2;
-            default:
-                return terrain_[At(x, y)] == terrain::kChasm ? -1 : 1;
-        }
-    }
-
-    // Each city is joined by road to its two nearest neighbours on the same land; towns stand along roads.
-    void LayRoads() {
-        for (size_t c = 0; c < cities_.size(); ++c) {
-            std::vector<int> dist(terrain_.size(), -1);
-            std::vector<int> from(terrain_.size(), -1);
-            using Item = std::pair<int, int>;
-            std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-            size_t start = At(cities_[c].x, cities_[c].y);
-            dist[start] = 0;
-            open.push({0, static_cast<int>(start)});
-            while (!open.empty()) {
-                auto [d, i] = open.top();
-                open.pop();
-                if (d != dist[static_cast<size_t>(i)]) continue;
-                int x = i % w_, y = i / w_;
-                for (const Hex& n : Neighbours(x, y)) {
-                    int cost = StepCost(n.x, n.y);
-                    if (cost < 0) continue;
-                    if (road_[At(n.x, n.y)]) cost = 1;  // old roads are reused
-                    size_t ni = At(n.x, n.y);
-                    if (dist[ni] < 0 || d + cost < dist[ni]) {
-                        dist[ni] = d + cost;
-                        from[ni] = i;
-                        open.push({d + cost, static_cast<int>(ni)});
-                    }
-                }
-            }
-            std::vector<std::pair<int, size_t>> reachable;
-            for (size_t other = 0; other < cities_.size(); ++other) {
-                int d = dist[At(cities_[other].x, cities_[other].y)];
-                if (other != c && d > 0) reachable.push_back({d, other});
-            }
-            std::sort(reachable.begin(), reachable.end());
-            for (size_t k = 0; k < reachable.size() && k < 2; ++k) {
-                if (reachable[k].first > 60) break;
-                int i = static_cast<int>(At(cities_[reachable[k].second].x, cities_[reachable[k].second].y));
-                int steps = 0;
-                while (i >= 0) {
-                    road_[static_cast<size_t>(i)] = true;
-                    if (++steps % 7 == 0 && terrain_[static_cast<size_t>(i)] != terrain::kCity)
-                        town_[static_cast<size_t>(i)] = true;
-                    i = from[static_cast<size_t>(i)];
-                }
-            }
-        }
-    }
-
-    // Rivers rise in the high ground and run downhill to the sea, along the sides of the hexes they pass.
-    void RunRivers() {
-        size_t land = 0;
-        for (double e : elevation_)
-            land += e >= 0;
-        int rivers = static_cast<int>(land / 140) + 1;
-        for (int attempt = 0; rivers > 0 && attempt < rivers * 20; ++attempt) {
-            int x = static_cast<int>(random_.Next() * w_) % w_,
-                y = static_cast<int>(random_.Next() * h_) % h_;
-            if (elevation_[At(x, y)] < 0.45 || terrain_[At(x, y)] == terrain::kCity) continue;
-            --rivers;
-            for (int length = 0; length < w_ + h_; ++length) {
-                Hex next{-1, -1};
-                double lowest = elevation_[At(x, y)];
-                int16_t side = 0;
-                for (int16_t s = 1; s <= 6; ++s) {
-                    int nx, ny;
-                    Neighbour(x, y, s, nx, ny);
-                    if (!OnMap(nx, ny)) continue;
-                    double e = IsWater(nx, ny) ? -1 : elevation_[At(nx, ny)];
-                    if (e < lowest) {
-                        lowest = e;
-                        next = {nx, ny};
-                        side = s;
-                    }
-                }
-                if (next.x < 0) break;
-                // The river runs along the side next to the direction of flow; now and then both banks
-                // record it.
-                int16_t bank = NextSideClockwise(side);
-                river_[At(x, y)] |= static_cast<int16_t>(1 << (bank - 1));
-                int bx, by;
-                Neighbour(x, y, bank, bx, by);
-                if (OnMap(bx, by) && random_.Next() < 0.5)
-                    river_[At(bx, by)] |= static_cast<int16_t>(1 << (OppositeSide(bank) - 1));
-                if (IsWater(next.x, next.y)) break;
-                x = next.x;
-                y = next.y;
-            }
-        }
-    }
-
-    void WriteMap() {
-        Db::Savepoint transaction(db_);
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                size_t i = At(x, y);
-                bool water = IsWater(x, y);
-                db_.Exec(
-                    "UPDATE Location SET Terrain = ?, River = ?, Road = ?, Building = ? WHERE X = ? AND Y = ?",
-                    terrain_[i], water ? 0 : river_[i], !water && road_[i], !water && town_[i] ? 1 : 0, x, y);
-            }
-        }
-        NameBook names(random_);
-        for (const Hex& city : cities_) {
-            cityNames_.push_back(names.Next());
-            db_.Exec("INSERT INTO LocationName (X, Y, Name) VALUES (?, ?, ?)", city.x, city.y,
-                     cityNames_.back());
-        }
-        transaction.Commit();
-    }
-
     void WriteRaces() {
-        Db::Savepoint transaction(db_);
         for (const RaceData& r : kRaces) {
             int32_t key = NextKey(db_, keytype::kRace);
             db_.Exec(
@@ -492,79 +156,264 @@ class WorldBuilder {
                 key, r.name, r.alignment, r.terrain, r.habitat1, r.habitat2, r.attack, r.defence,
                 r.moveMilitia, r.moveInfantry, r.moveCavalry, r.moveNavy, r.moveAir);
         }
-        transaction.Commit();
     }
 
-    // Zones are named after the land they cover ("Lorwick Marshes").
-    void NameZones() {
+    // The zones (named once their hexes are written), every hex, and the names of the cities.
+    void WriteMap() {
+        for (size_t z = 0; z < plan_.zones.size(); ++z)
+            zoneKeys_.push_back(CreateZone(db_, random_, ""));
+        const WorldGrid& g = plan_.grid;
+        for (int x = 0; x < g.Width(); ++x) {
+            for (int y = 0; y < g.Height(); ++y) {
+                int i = g.Index(x, y);
+                int zone = plan_.zone[i];
+                bool land = plan_.IsLand(i);
+                db_.Exec(
+                    "INSERT INTO Location (X, Y, Terrain, KingdomKey, ZoneKey, River, Road, Building, Event, "
+                    "Changed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, FALSE)",
+                    x, y, plan_.terrain[i], landowner::kNoRuler, zone >= 0 ? zoneKeys_[zone] : 0,
+                    land ? plan_.river[i] : 0, land && plan_.road[i],
+                    land && plan_.town[i] && plan_.terrain[i] != terrain::kCity ? building::kTown : 0);
+            }
+        }
+        NameBook names(random_);
+        for (int city : plan_.cities) {
+            cityNames_.push_back(names.Next());
+            db_.Exec("INSERT INTO LocationName (X, Y, Name) VALUES (?, ?, ?)", g.X(city), g.Y(city),
+                     cityNames_.back());
+        }
+    }
+
+    // Each hex feeds as many people as its terrain class does (a city forty thousand), a quarter to three
+    // quarters of them of each alignment; the start areas are then brought within a narrow band of each
+    // other. Zones are named after the land they cover ("Lorwick Marshes") and given races that live there.
+    void PeopleTheZones() {
         static const char* const kLand[] = {"Badlands", "Plains", "Forest", "Mountains", "Hills",
                                             "Isles",    "Desert", "Wastes", "Marshes",   "Township"};
-        Db::Savepoint transaction(db_);
-        NameBook names(random_);
-        for (const auto& zone : db_.Query("SELECT ZoneKey FROM Zone ORDER BY ZoneKey")) {
-            int32_t key = zone.Int32("ZoneKey");
-            int16_t land = DominantTerrainClass(db_, key);
-            db_.Exec("UPDATE Zone SET Name = ? WHERE ZoneKey = ?",
-                     names.Next() + " " + kLand[land >= 0 && land <= 9 ? land : 0], key);
+        people_.resize(plan_.zones.size());
+        for (size_t z = 0; z < plan_.zones.size(); ++z) {
+            double fed = 0;
+            for (int hex : plan_.zones[z].hexes)
+                fed += TerrainPopulation(TerrainClass(plan_.terrain[hex]));
+            people_[z].good = fed * (25 + 50 * random_.Next()) / 100;
+            people_[z].evil = fed * (25 + 50 * random_.Next()) / 100;
         }
-        transaction.Commit();
+        BalanceStartAreas(&People::good);
+        BalanceStartAreas(&People::evil);
+
+        NameBook names(random_);
+        for (size_t z = 0; z < plan_.zones.size(); ++z) {
+            int32_t key = zoneKeys_[z];
+            int16_t land = DominantTerrainClass(db_, key);
+            People& people = people_[z];
+            people.good = RoundHalfEven(people.good);
+            people.evil = RoundHalfEven(people.evil);
+            std::string name = names.Next() + " " + kLand[land >= 0 && land <= 9 ? land : 0];
+            people.raceGood = ChooseRace(db_, random_, alignment::kGood, land);
+            people.raceEvil = ChooseRace(db_, random_, alignment::kEvil, land);
+            db_.Exec(
+                "UPDATE Zone SET Name = ?, PopulationGood = ?, PopulationEvil = ?, RaceKeyGood = ?, "
+                "RaceKeyEvil = ? WHERE ZoneKey = ?",
+                name, RoundToInt32(people.good), RoundToInt32(people.evil), people.raceGood, people.raceEvil,
+                key);
+        }
     }
 
-    // One kingdom per throne city, with the zones around its throne, a player, characters and troops.
+    // Scales the people of a start area that lies outside the band round the mean to the band's edge.
+    void BalanceStartAreas(double People::*side) {
+        const size_t kingdoms = plan_.thrones.size();
+        std::vector<double> total(kingdoms, 0);
+        for (size_t z = 0; z < plan_.zones.size(); ++z)
+            if (plan_.zones[z].territory > 0) total[plan_.zones[z].territory - 1] += people_[z].*side;
+        double mean = 0;
+        for (double t : total)
+            mean += t / static_cast<double>(kingdoms);
+        for (size_t z = 0; z < plan_.zones.size(); ++z) {
+            int territory = plan_.zones[z].territory;
+            if (territory <= 0 || total[territory - 1] <= 0) continue;
+            double wanted =
+                std::clamp(total[territory - 1], mean * (1 - kPeopleBand), mean * (1 + kPeopleBand));
+            people_[z].*side *= wanted / total[territory - 1];
+        }
+    }
+
+    // One kingdom per throne, with its start area, a player, characters; thrones give the kingdoms' names.
     void FoundKingdoms() {
         static const int16_t kAlignments[] = {alignment::kGood, alignment::kEvil, alignment::kNeutral};
         static const char* const kPlayerNames[] = {"Aldric", "Brenna", "Cedric", "Dagny", "Edwin",  "Freya",
                                                    "Godric", "Hilda",  "Ivor",   "Jorun", "Kendra", "Leofric",
                                                    "Maren",  "Njal",   "Osric",  "Petra"};
-        int online = options_.onlinePlayers >= 0 ? options_.onlinePlayers : options_.kingdoms / 4;
-        Db::Savepoint transaction(db_);
-        for (int k = 0; k < options_.kingdoms; ++k) {
-            const Hex throne = cities_[static_cast<size_t>(k)];
+        const int kingdoms = static_cast<int>(plan_.thrones.size());
+        const WorldGrid& g = plan_.grid;
+        for (int k = 0; k < kingdoms; ++k) {
+            const int throne = plan_.thrones[k];
+            const std::string& capital = cityNames_[k];
             int32_t key = NextKey(db_, keytype::kKingdom);
-            kingdoms_.push_back(key);
+            int16_t alignment = kAlignments[k % 3];
             db_.Exec(
                 "INSERT INTO Kingdom (KingdomKey, Name, Throne, ThroneX, ThroneY, Alignment, Gold, Power, "
                 "Development, Government, Military, Economy, Religion) "
                 "VALUES (?, ?, ?, ?, ?, ?, 20000, 20000, 0, 1, 1, 1, 1)",
-                key, "Kingdom of " + cityNames_[static_cast<size_t>(k)], cityNames_[static_cast<size_t>(k)],
-                throne.x, throne.y, kAlignments[k % 3]);
-            for (const auto& zone :
-                 db_.Query("SELECT DISTINCT ZoneKey FROM Location WHERE ZoneKey > 0 AND X >= ? "
-                           "AND X <= ? AND Y >= ? AND Y <= ? ORDER BY ZoneKey",
-                           throne.x - 3, throne.x + 3, throne.y - 3, throne.y + 3)) {
-                int32_t zoneKey = zone.Int32("ZoneKey");
-                auto owner = db_.Scalar("SELECT KingdomKey FROM Zone WHERE ZoneKey = ?", zoneKey).AsInt();
-                bool near = false;
-                for (const auto& hex : db_.Query("SELECT X, Y FROM Location WHERE ZoneKey = ?", zoneKey))
-                    near = near || HexDistance(hex.Int32("X"), hex.Int32("Y"), throne.x, throne.y) <= 2;
-                if (near && owner <= 0) AllocateZone(db_, random_, zoneKey, key);
-            }
-            // The throne's own zone always belongs to its kingdom.
-            AllocateZone(db_, random_, GetLocationZone(db_, throne.x, throne.y), key);
+                key, "Kingdom of " + capital, capital, g.X(throne), g.Y(throne), alignment);
+            KingdomSummary summary;
+            summary.name = "Kingdom of " + capital;
+            summary.capital = capital;
+            summary.throneX = g.X(throne);
+            summary.throneY = g.Y(throne);
+            for (size_t z = 0; z < plan_.zones.size(); ++z)
+                if (plan_.zones[z].territory == k + 1) AllocateZone(db_, random_, zoneKeys_[z], key);
 
             int32_t player = NextKey(db_, keytype::kPlayer);
+            summary.player = kPlayerNames[k % 16];
+            summary.online = k >= kingdoms - options_.onlinePlayers;
             db_.Exec(
                 "INSERT INTO Player (PlayerKey, Name, Password, KingdomKey, OnLine, TurnCompleted, Refresh) "
                 "VALUES (?, ?, '', ?, ?, 0, FALSE)",
-                player, kPlayerNames[k % 16], key, k >= options_.kingdoms - online);
+                player, summary.player, key, summary.online);
             CreateCharacterSet(db_, random_, key);
+            kingdomKeys_.push_back(key);
+            alignments_.push_back(alignment);
+            summaries_.push_back(summary);
         }
-        transaction.Commit();
+    }
+
+    // The people of a zone a kingdom of the alignment draws on: its own side, or both halves for a neutral.
+    static double Recruitable(const People& people, int16_t alignment) {
+        switch (alignment) {
+            case alignment::kGood:
+                return people.good;
+            case alignment::kEvil:
+                return people.evil;
+            default:
+                return (people.good + people.evil) / 2;
+        }
+    }
+
+    // Each kingdom's first troops: foot garrisons in the throne's zone and its richest other zones, the same
+    // number of men for every kingdom (a share of the people a kingdom draws on, on the mean of the start
+    // areas), taken from those zones' people in proportion.
+    void RaiseFirstLevies() {
+        std::vector<std::vector<size_t>> levyZones(kingdomKeys_.size());
+        double mean = 0;
+        for (size_t k = 0; k < kingdomKeys_.size(); ++k) {
+            const int16_t alignment = alignments_[k];
+            std::vector<size_t>& zones = levyZones[k];
+            for (size_t z = 0; z < plan_.zones.size(); ++z) {
+                if (plan_.zones[z].territory != static_cast<int>(k) + 1) continue;
+                zones.push_back(z);
+                mean += Recruitable(people_[z], alignment) / static_cast<double>(kingdomKeys_.size());
+            }
+            const size_t throneZone = static_cast<size_t>(plan_.zone[plan_.thrones[k]]);
+            std::sort(zones.begin(), zones.end(), [&](size_t a, size_t b) {
+                if ((a == throneZone) != (b == throneZone)) return a == throneZone;
+                return Recruitable(people_[a], alignment) > Recruitable(people_[b], alignment);
+            });
+            zones.resize(std::min(zones.size(), static_cast<size_t>(kLevyUnits)));
+        }
+        const double men = RoundHalfEven(kLevyShare * mean);
+        for (size_t k = 0; k < kingdomKeys_.size(); ++k) {
+            double levied = 0;
+            for (size_t z : levyZones[k])
+                levied += Recruitable(people_[z], alignments_[k]);
+            double left = men;
+            for (size_t i = 0; i < levyZones[k].size(); ++i) {
+                size_t z = levyZones[k][i];
+                double share = i + 1 == levyZones[k].size()
+                                   ? left
+                                   : RoundHalfEven(men * Recruitable(people_[z], alignments_[k]) / levied);
+                left -= share;
+                RaiseGarrison(k, z, share);
+                ++summaries_[k].units;
+                summaries_[k].men += static_cast<int64_t>(share);
+            }
+        }
+    }
+
+    void RaiseGarrison(size_t k, size_t z, double men) {
+        const int16_t alignment = alignments_[k];
+        const bool good = alignment == alignment::kGood ||
+                          (alignment == alignment::kNeutral && people_[z].good >= people_[z].evil);
+        const int32_t zoneKey = zoneKeys_[z];
+        const int32_t race = good ? people_[z].raceGood : people_[z].raceEvil;
+        auto values = db_.QueryRow("SELECT Attack, Defence FROM Race WHERE RaceKey = ?", race);
+        const int hex = GarrisonHex(k, z);
+        int32_t unit = NextKey(db_, keytype::kUnit);
+        db_.Exec(
+            "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, [Order], "
+            "Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
+            unit, "(New) " + TroopTypeName(trooptype::kFoot), plan_.grid.X(hex), plan_.grid.Y(hex),
+            RoundToInt32(men), MovementAllowance(session_, trooptype::kFoot, race), kingdomKeys_[k], race,
+            trooptype::kFoot, posture::kInvade, values ? values->Int("Attack") : 1,
+            values ? values->Int("Defence") : 1);
+        // The zone's people pay for the men: a neutral kingdom takes half from each side.
+        People& people = people_[z];
+        if (alignment == alignment::kNeutral) {
+            people.good = RoundHalfEven(people.good - men / 2);
+            people.evil = RoundHalfEven(people.evil - men / 2);
+        } else {
+            double& side = good ? people.good : people.evil;
+            side -= men;
+        }
+        db_.Exec("UPDATE Zone SET UnitKey = ?, PopulationGood = ?, PopulationEvil = ? WHERE ZoneKey = ?",
+                 unit, RoundToInt32(people.good), RoundToInt32(people.evil), zoneKey);
+    }
+
+    // A garrison stands in its zone's city, or else on the zone's hex nearest the throne.
+    int GarrisonHex(size_t k, size_t z) const {
+        const int throne = plan_.thrones[k];
+        int best = -1;
+        for (int hex : plan_.zones[z].hexes) {
+            if (plan_.terrain[hex] == terrain::kCity) return hex;
+            if (best < 0 || plan_.grid.Distance(hex, throne) < plan_.grid.Distance(best, throne)) best = hex;
+        }
+        return best;
+    }
+
+    WorldSummary Summary() const {
+        WorldSummary s;
+        s.width = options_.width;
+        s.height = options_.height;
+        s.shape = options_.shape;
+        s.seed = options_.seed;
+        for (int size : plan_.massSize) {
+            s.landHexes += size;
+            s.landMasses += size >= 2;
+            s.largestLandMass = std::max(s.largestLandMass, size);
+        }
+        s.rivers = plan_.riverSystems;
+        for (int hex = 0; hex < plan_.grid.Size(); ++hex)
+            for (int16_t side = 1; side <= 6; ++side)
+                if (plan_.river[hex] & (1 << (side - 1))) {
+                    int n = plan_.grid.Neighbour(hex, side);
+                    // A side recorded on both banks is one side.
+                    if (!(n < hex && (plan_.river[n] & (1 << (OppositeSide(side) - 1))))) ++s.riverSides;
+                }
+        s.zones = static_cast<int>(plan_.zones.size());
+        s.cities = static_cast<int>(plan_.cities.size());
+        s.kingdoms = summaries_;
+        for (size_t z = 0; z < plan_.zones.size(); ++z) {
+            if (plan_.zones[z].territory <= 0) continue;
+            KingdomSummary& k = s.kingdoms[plan_.zones[z].territory - 1];
+            ++k.zones;
+            k.hexes += static_cast<int>(plan_.zones[z].hexes.size());
+            k.population += static_cast<int64_t>(people_[z].good + people_[z].evil);
+        }
+        for (KingdomSummary& k : s.kingdoms)
+            k.cities = 1 + plan_.extraCities;
+        return s;
     }
 
     Session& session_;
     Db& db_;
     Random& random_;
     const WorldOptions& options_;
-    int w_, h_;
-    std::vector<int16_t> terrain_;
-    std::vector<double> elevation_;
-    std::vector<int16_t> river_;
-    std::vector<bool> road_;
-    std::vector<bool> town_;
-    std::vector<Hex> cities_;
+    const WorldPlan& plan_;
+    std::vector<int32_t> zoneKeys_;
+    std::vector<People> people_;
     std::vector<std::string> cityNames_;
-    std::vector<int32_t> kingdoms_;
+    std::vector<int32_t> kingdomKeys_;
+    std::vector<int16_t> alignments_;
+    std::vector<KingdomSummary> summaries_;
 };
 
 // A Ui that keeps quiet: the generator's own steps show nothing.
@@ -593,22 +442,54 @@ class FolderScope {
 
 }  // namespace
 
+std::string_view WorldShapeName(WorldShape shape) {
+    switch (shape) {
+        case WorldShape::Archipelago:
+            return "archipelago";
+        case WorldShape::OneLand:
+            return "pangaea";
+        case WorldShape::Continents:
+        default:
+            return "continents";
+    }
+}
+
+std::optional<WorldShape> WorldShapeFromName(std::string_view name) {
+    for (WorldShape shape : {WorldShape::Continents, WorldShape::Archipelago, WorldShape::OneLand})
+        if (WorldShapeName(shape) == name) return shape;
+    return std::nullopt;
+}
+
+int MaxKingdoms(int width, int height, WorldShape shape) {
+    double land = static_cast<double>(width) * height * LeastLandShare(shape);
+    return std::min(16, static_cast<int>(land / kLandHexesPerKingdom));
+}
+
 std::string CheckWorldOptions(const WorldOptions& options) {
     if (options.width < 20 || options.width > 120) return "The width must be between 20 and 120.";
     if (options.height < 20 || options.height > 130) return "The height must be between 20 and 130.";
     if (options.kingdoms < 1 || options.kingdoms > 16)
         return "The number of kingdoms must be between 1 and 16.";
-    if (options.onlinePlayers > options.kingdoms) return "There are more on-line players than kingdoms.";
+    if (int most = MaxKingdoms(options.width, options.height, options.shape); options.kingdoms > most) {
+        return "The map is too small for " + std::to_string(options.kingdoms) + " kingdoms: a " +
+               std::to_string(options.width) + " x " + std::to_string(options.height) + " map (" +
+               std::string(WorldShapeName(options.shape)) + ") holds at most " + std::to_string(most) + ".";
+    }
+    if (options.onlinePlayers < 0 || options.onlinePlayers > options.kingdoms)
+        return "The number of on-line players must be between 0 and the number of kingdoms.";
     return {};
 }
 
-void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) {
+WorldSummary GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) {
     if (std::string problem = CheckWorldOptions(options); !problem.empty())
         throw RuntimeFault(fault::kInvalidCall, problem);
     if (fs::exists(folder))
         throw RuntimeFault(fault::kInvalidCall, "The folder " + folder.string() + " already exists.");
     fs::create_directories(folder);
     try {
+        ui.SetCaption("Shaping the world...");
+        WorldPlan plan = PlanWorld(options);
+
         FolderScope inside(folder);
         CreateEmptyDatabase(kDatabaseFile);
         SilentUi quiet;
@@ -617,42 +498,25 @@ void GenerateWorld(const fs::path& folder, const WorldOptions& options, Ui& ui) 
         session.SetGameName(options.name);
         if (!OpenDatabase(session))
             throw RuntimeFault(fault::kInvalidCall, "The new game database cannot be opened.");
-
-        ui.SetCaption("Shaping the world...");
         CreateNewMap(session.db(), options.name,
                      options.password.empty() ? "" : HashPassword(options.password), options.width,
-                     options.height, terrain::kPlain);
+                     options.height, terrain::kUnpainted);
         ReadGameSize(session);
-        WorldBuilder world(session, options);
-        world.Build();
 
-        ui.SetCaption("Raising the first troops...");
+        ui.SetCaption("Founding the kingdoms...");
+        WorldSummary summary;
         {
-            Engine e(session);
-            InitialiseAdjudication(e);
-            e.CurrentTurn = 1;
             Db::Savepoint transaction(session.db());
-            // The game master presses "Produce Units" for each kingdom until it has a few troops to start
-            // with: one production raises a unit in a zone with a small chance only.
-            for (int32_t kingdom : world.Kingdoms()) {
-                for (int round = 0; round < 60; ++round) {
-                    if (session.db()
-                            .Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = ?", kingdom)
-                            .AsInt() >= 3)
-                        break;
-                    DoProductionUnitActivate(e, kingdom);
-                }
-            }
+            summary = WorldWriter(session, options, plan).Write();
+            session.db().Exec("UPDATE Location SET Changed = FALSE WHERE Changed = TRUE");
             transaction.Commit();
-            if (e.log.ErrorCount() > 0) throw RuntimeFault(fault::kInvalidCall, e.log.ErrorLogText());
         }
-        session.db().Exec("UPDATE Location SET Changed = FALSE");
-        session.db().Exec("UPDATE Player SET TurnCompleted = 0");
 
         ui.SetCaption("Writing the start position...");
         if (!ProduceStartPosition(session))
             throw RuntimeFault(fault::kInvalidCall, "Start.dat could not be written.");
         CloseDatabase(session);
+        return summary;
     } catch (...) {
         std::error_code ec;
         fs::remove_all(folder, ec);

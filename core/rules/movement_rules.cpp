@@ -187,7 +187,7 @@ int16_t HexEntryCost(const CMap& map, const CRace& races, const MovingTroop& tro
     if (troop.isCharacter || type == trooptype::kSeaGoing || type == trooptype::kAirborn) {
         k = TerrainMoveCost(toTerrain, type);
     } else if ((type == trooptype::kMilitia || type == trooptype::kFoot || type == trooptype::kMounted) &&
-               races.HomeTerrain(toTerrain, troop.raceKey)) {
+               !troop.homeless && races.HomeTerrain(toTerrain, troop.raceKey)) {
         k = 1;
     } else {
         k = TerrainMoveCost(toTerrain, type);

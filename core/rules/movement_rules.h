@@ -34,6 +34,7 @@ struct MovingTroop {
     int16_t troopType = 0;  // for a unit
     int32_t raceKey = 0;
     bool fly = false;
+    bool homeless = false;  // its race is home to no terrain (a race key the race table does not know)
 };
 
 // Move ticks for the troop to enter hex B (terrain toTerrain, as recorded in the waypoint) from the

@@ -1,5 +1,8 @@
 #include "core/rules/race.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/common/errors.h"
 #include "core/database/code_tables.h"
 #include "core/database/db.h"
@@ -17,31 +20,70 @@ void CRace::Load(Db& db) {
 }
 
 bool CRace::HomeTerrain(int16_t terrain, int32_t raceKey) const {
-    if (raceKey < 0 || static_cast<size_t>(raceKey) >= homeTerrain_.size()) ThrowFault(fault::kSubscript);
+    if (!Knows(raceKey)) ThrowFault(fault::kSubscript);
     return homeTerrain_[static_cast<size_t>(raceKey)] == TerrainClass(terrain);
 }
 
+namespace {
+
+// More kingdoms than any game has: their table of reactions would take 128 MiB.
+constexpr size_t kMostKingdomsInTable = 8192;
+
+}  // namespace
+
 void CEncounter::Load(Db& db) {
+    maxKey_ = 0;
+    keys_.clear();
+    reactions_.clear();
     int64_t maxKey = db.Scalar("SELECT MAX(KingdomKey) FROM Kingdom").AsInt();
-    size_ = static_cast<int32_t>(maxKey > 0 ? maxKey : 0) + 1;
-    reactions_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), reaction::kNeutral);
+    bool beyond32Bits = maxKey > INT32_MAX;
+    if (beyond32Bits) maxKey = INT32_MAX;
+
+    struct Stance {
+        int32_t from, to;
+        int16_t response;
+    };
+    std::vector<Stance> stances;
     for (const Row& row : db.Query("SELECT KingdomKey, EncounteredKey, Response FROM KingdomEncounter WHERE "
                                    "KingdomKey > 0 AND EncounteredKey >0")) {
         int64_t from = row.Int("KingdomKey");
         int64_t to = row.Int("EncounteredKey");
         // A row naming a kingdom that no longer exists has no place in the table.
-        if (from >= size_ || to >= size_) continue;
-        reactions_[static_cast<size_t>(from) * static_cast<size_t>(size_) + static_cast<size_t>(to)] =
-            static_cast<int16_t>(row.Int("Response"));
+        if (from > maxKey || to > maxKey) continue;
+        stances.push_back({static_cast<int32_t>(from), static_cast<int32_t>(to),
+                           static_cast<int16_t>(row.Int("Response"))});
+        keys_.push_back(static_cast<int32_t>(from));
+        keys_.push_back(static_cast<int32_t>(to));
     }
+    std::sort(keys_.begin(), keys_.end());
+    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    if (keys_.size() > kMostKingdomsInTable) {
+        keys_.clear();
+        ThrowFault(fault::kOutOfMemory);
+    }
+
+    const size_t n = keys_.size();
+    reactions_.assign(n * n, reaction::kNeutral);
+    for (const Stance& s : stances)
+        reactions_[static_cast<size_t>(Slot(s.from)) * n + static_cast<size_t>(Slot(s.to))] = s.response;
+    maxKey_ = maxKey > 0 ? maxKey : 0;
+    if (beyond32Bits) ThrowFault(fault::kOverflow);
+}
+
+int32_t CEncounter::Slot(int32_t key) const {
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (it == keys_.end() || *it != key) return -1;
+    return static_cast<int32_t>(it - keys_.begin());
 }
 
 int16_t CEncounter::EncounterReaction(int32_t encounterer, int32_t encountered) const {
     if (encounterer < 1 || encountered < 1) return reaction::kNeutral;
     if (encounterer == encountered) return reaction::kAllies;
-    if (encounterer >= size_ || encountered >= size_) ThrowFault(fault::kSubscript);
-    return reactions_[static_cast<size_t>(encounterer) * static_cast<size_t>(size_) +
-                      static_cast<size_t>(encountered)];
+    if (encounterer > maxKey_ || encountered > maxKey_) ThrowFault(fault::kSubscript);
+    int32_t from = Slot(encounterer);
+    int32_t to = Slot(encountered);
+    if (from < 0 || to < 0) return reaction::kNeutral;
+    return reactions_[static_cast<size_t>(from) * keys_.size() + static_cast<size_t>(to)];
 }
 
 bool CanEngage(int16_t typeA, int16_t typeB, bool flyingA, bool flyingB) {

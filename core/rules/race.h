@@ -2,6 +2,7 @@
 // who can engage whom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,10 @@ class CRace {
     void Load(Db& db);
     // The race's home class equals the terrain's class. A key beyond the table is a RuntimeFault 9.
     bool HomeTerrain(int16_t terrain, int32_t raceKey) const;
+    // Whether the key lies within the table (keys without a race row do, up to the largest RaceKey).
+    bool Knows(int32_t raceKey) const {
+        return raceKey >= 0 && static_cast<size_t>(raceKey) < homeTerrain_.size();
+    }
 
   private:
     std::vector<int16_t> homeTerrain_;
@@ -21,14 +26,23 @@ class CRace {
 
 class CEncounter {
   public:
+    // Reads the reactions. The table covers the keys from 0 to the largest KingdomKey, but holds only the
+    // keys that KingdomEncounter rows name, so that its size follows the number of kingdoms and not the
+    // size of their keys (a hand-edited database may hold any key). A key that does not fit 32 bits is
+    // left out and reported as a RuntimeFault 6 once the rest of the table is in place; too many kingdoms
+    // for a table in memory leave it empty and are a RuntimeFault 7.
     void Load(Db& db);
-    // 2 (Neutral) when either key is below 1; 0 (Allies) for equal keys; otherwise the stored reaction.
-    // A key beyond the table is a RuntimeFault 9.
+    // 2 (Neutral) when either key is below 1; 0 (Allies) for equal keys; otherwise the stored reaction, 2
+    // when no row gives one. A key beyond the largest KingdomKey is a RuntimeFault 9.
     int16_t EncounterReaction(int32_t encounterer, int32_t encountered) const;
 
   private:
-    int32_t size_ = 0;
-    std::vector<int16_t> reactions_;
+    // The key's place in keys_, or -1 when no row names it.
+    int32_t Slot(int32_t key) const;
+
+    int64_t maxKey_ = 0;
+    std::vector<int32_t> keys_;       // the kingdom keys that rows name, ascending
+    std::vector<int16_t> reactions_;  // keys_.size() squared: row by the encounterer's place
 };
 
 // Whether a troop of type a (flying or not) can start a fight with a troop of type b.

@@ -19,6 +19,35 @@ constexpr const char* kRaceFits =
 
 }  // namespace
 
+std::optional<HexPosition> FirstZoneHex(Db& db, int64_t zoneKey, ZoneHexes kind) {
+    // Location has no key of its own: its rowid is the order the hexes were written.
+    std::optional<Row> row;
+    switch (kind) {
+        case ZoneHexes::Any:
+            row = db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid", zoneKey);
+            break;
+        case ZoneHexes::City:
+            row = db.QueryRow("SELECT X, Y FROM Location WHERE ZoneKey = ? AND Terrain = ? ORDER BY rowid",
+                              zoneKey, terrain::kCity);
+            break;
+        case ZoneHexes::Waterside:
+            row = db.QueryRow(
+                "SELECT X, Y FROM Location WHERE ZoneKey = ? AND (River > 0 OR Terrain BETWEEN ? AND ?) ORDER BY "
+                "rowid",
+                zoneKey, terrain::kLake, terrain::kIslandDesert);
+            break;
+    }
+    if (!row) return std::nullopt;
+    return HexPosition{row->Int("X"), row->Int("Y")};
+}
+
+std::string ZoneNameForNews(Db& db, int64_t zoneKey, const Value& name) {
+    if (!name.IsNull() && name.AsText().find_first_not_of(' ') != std::string::npos) return name.AsText();
+    auto first = FirstZoneHex(db, zoneKey);
+    if (!first) return "an area ";
+    return "area " + std::to_string(first->x) + "," + std::to_string(first->y);
+}
+
 int32_t CreateZone(Db& db, Random& random, const std::string& name) {
     int32_t key = NextKey(db, keytype::kZone);
     double r1 = random.Next();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "core/common/errors.h"
 #include "core/common/rounding.h"
 #include "tests/fixtures/game_fixture.h"
@@ -129,6 +131,47 @@ TEST_F(DbTest, FailuresCarryNumberAndDescription) {
     }
     auto row = game.db().QueryRow("SELECT 1 AS One");
     EXPECT_THROW((void)(*row)["Two"], RuntimeFault);
+}
+
+// A fault of the rules or the data is trapped, logged and gone past; a failure of the database itself
+// (another connection's lock, a full disk, no memory) is neither trapped nor logged.
+TEST_F(DbTest, AFailureOfTheDatabaseItselfIsNeverTrapped) {
+    ErrorLog log;
+    EXPECT_FALSE(Trap(log, "Rule", [] { ThrowFault(fault::kDivisionByZero); }));
+    EXPECT_FALSE(Trap(log, "Data", [&] { game.db().Query("SELECT Missing FROM Unit"); }));
+    EXPECT_EQ(log.ErrorCount(), 2);
+
+    Db other;
+    other.Open((game.Folder() / "skar.dat").string());
+    other.Exec("BEGIN IMMEDIATE");
+    try {
+        Db::WriteTransaction lock(game.db(), /*waitForLock=*/false);
+        FAIL() << "the lock of another connection was taken";
+    } catch (const DatabaseFailure& e) {
+        EXPECT_EQ(e.Number(), 5);  // busy
+    }
+    EXPECT_THROW(Trap(log, "Rule", [] { throw DatabaseFailure(13, "database or disk is full"); }),
+                 DatabaseFailure);
+    EXPECT_THROW(Trap(log, "Rule", [] { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(log.ErrorCount(), 2);
+    other.Exec("ROLLBACK");
+}
+
+// When SQLite ends a transaction on its own (as it does after some failures), no later statement of ours
+// may run outside it and be saved by itself.
+TEST_F(DbTest, NothingRunsAfterTheDatabaseEndedTheTransaction) {
+    Db& db = game.db();
+    {
+        Db::WriteTransaction turn(db);
+        game.Insert("Race", {{"RaceKey", 1}});
+        db.ExecScript("ROLLBACK");  // what SQLite does by itself after a full disk
+        EXPECT_THROW(game.Insert("Race", {{"RaceKey", 2}}), DatabaseFailure);
+        EXPECT_THROW(turn.Commit(), DatabaseFailure);
+    }
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Race").AsInt(), 0);
+    EXPECT_FALSE(db.InTransaction());
+    game.Insert("Race", {{"RaceKey", 3}});  // and afterwards all is as usual
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Race").AsInt(), 1);
 }
 
 }  // namespace

@@ -113,6 +113,34 @@ TEST_F(OpenDatabaseTest, OlderDatabaseIsUpgradedOnceWithZeroInEveryRow) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// Rows added after the upgrade take the same defaults as in a new database; a database that an earlier
+// upgrade left with columns without a default has its NULLs set when it is opened.
+TEST_F(OpenDatabaseTest, UpgradedColumnsNeverHoldNull) {
+    MakeOlderDatabase(folder / "skar.dat");
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    Db& db = session.db();
+    db.Exec("INSERT INTO Unit (UnitKey, Name, Number) VALUES (3, 'Raised', 50)");
+    db.Exec("INSERT INTO Kingdom (KingdomKey, Name) VALUES (2, 'Carrow')");
+    EXPECT_EQ(db.Scalar("SELECT Protection FROM Unit WHERE UnitKey = 3"), Value(0));
+    EXPECT_EQ(db.Scalar("SELECT Religion FROM Kingdom WHERE KingdomKey = 2"), Value(0));
+    CloseDatabase(session);
+
+    std::filesystem::remove(folder / "skar.dat");
+    MakeOlderDatabase(folder / "skar.dat");
+    {
+        Db earlier;
+        earlier.Open((folder / "skar.dat").string());
+        earlier.ExecScript(
+            "ALTER TABLE Unit ADD Protection INTEGER; ALTER TABLE Kingdom ADD Government INTEGER;"
+            "ALTER TABLE Kingdom ADD Economy INTEGER;"
+            "INSERT INTO Unit (UnitKey, Name, Number) VALUES (4, 'Stray', 10);");
+    }
+    ASSERT_TRUE(OpenDatabase(session));
+    EXPECT_EQ(session.db().Scalar("SELECT Protection FROM Unit WHERE UnitKey = 4"), Value(0));
+    EXPECT_EQ(session.db().Scalar("SELECT Economy FROM Kingdom WHERE KingdomKey = 1"), Value(0));
+}
+
 TEST(NextKeyTest, CountsEachTypeFromOneAndNestsInATransaction) {
     TempGame g;
     EXPECT_EQ(NextKey(g.db(), keytype::kUnit), 1);

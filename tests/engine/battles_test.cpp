@@ -152,6 +152,20 @@ TEST(CombatPhaseTest, EvenFootUnitsWipeEachOtherOut) {
     }
 }
 
+// A race deleted in the race editor: its people fight like any other, off their home terrain, and the
+// key is logged once.
+TEST(CombatPhaseTest, AUnitOfARaceBeyondTheRaceTableFightsLikeAnyOther) {
+    Battlefield f;
+    f.Enemies(1, 2);
+    f.AddUnit(1, 1, 100);
+    f.AddUnit(2, 2, 100, {{"RaceKey", 9}});
+    f.NeutralDice(2);
+    Engine& e = f.Fight();
+    EXPECT_EQ(f.Unit(1), 0);
+    EXPECT_EQ(f.Unit(2), 0);
+    EXPECT_EQ(e.log.ErrorLogText(), "m_oRace.HomeTerrain : [9] Subscript out of range\r\n");
+}
+
 TEST(CombatPhaseTest, ReportsTheBattleToEveryUnitAndRider) {
     Battlefield f;
     f.Enemies(1, 2);

@@ -150,6 +150,23 @@ TEST_F(CharacterOrdersTest, EmptySlotsAreRefilledFromTheStandingOrdersAtEveryPha
     EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
 }
 
+// An attached character is set free when the turn opens; the Detach order left in its slot then has
+// nothing to do and is done at once, and the character goes on to its next order.
+TEST_F(CharacterOrdersTest, DetachOnAFreeCharacterIsDoneAtOnce) {
+    AddUnit(5, {});
+    AddCharacter(
+        1, {{"Order1", characterorder::kDetach}, {"Order2", characterorder::kAttach}, {"Condition2", 5}});
+    AddCharacter(2, {{"AttachedTo", 5}, {"MoveMode", 5}, {"Order1", characterorder::kDetach}});
+    Engine& en = Start();
+    ActionPhase(en);
+    EXPECT_EQ(CharacterInt(1, "Order1"), 0);
+    EXPECT_EQ(CharacterInt(1, "AttachedTo"), 5);
+    EXPECT_EQ(ReportOf(1), "Detached, ready to proceed.\r\nI have joined with Unit 5");
+    EXPECT_EQ(CharacterInt(2, "Order1"), characterorder::kDetach) << "still attached: left for the opening";
+    EXPECT_EQ(ReportOf(2), "");
+    EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
+}
+
 TEST_F(CharacterOrdersTest, WaitingForATroopEndsWhenItIsInTheHex) {
     AddUnit(5, {{"Name", "Riders"}});
     AddCharacter(6, {{"Name", "Gandalf"}, {"X", 2}});

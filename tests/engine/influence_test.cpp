@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/database/code_tables.h"
 #include "core/database/preferences.h"
 #include "core/engine/engine.h"
 #include "core/engine/influence.h"
@@ -224,6 +225,29 @@ TEST(InfluenceTest, GoldForAnotherKingdomsCapitalIsAGiftAndOtherCitiesTakeAHundr
     // 70 x 0.64 = 44.8; / 100 for the city; x 4000 / 400 -> 4.48 on the challenge of a zone without a ruler.
     EXPECT_EQ(g.Zone(3).Int("InfluenceChallenger"), 14);
     EXPECT_EQ(g.game.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 0);
+    EXPECT_EQ(g.errors, "");
+}
+
+// Zone 4 has two cities: (3, 8) leads its top row, but the map is written column by column, so (1, 9) is
+// the zone's first city, and it is Dread's capital.
+TEST(InfluenceTest, TheCapitalTestLooksAtTheZonesFirstCityInRecordOrder) {
+    InfluenceGame g;
+    g.AddKingdom(1, "Arden", 0);
+    g.AddKingdom(2, "Dread", 0, 0, 1, 9);
+    g.game.db().Exec(
+        "UPDATE Location SET ZoneKey = 4 WHERE (Y = 8 AND X BETWEEN 3 AND 5) OR (Y = 9 AND X < 3)");
+    g.game.SetHex(3, 8, {{"Terrain", terrain::kCity}});
+    g.game.SetHex(1, 9, {{"Terrain", terrain::kCity}});
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 4}, {"KingdomKey", 2}, {"InfluenceOwner", 30}, {"InfluenceChallenger", 10}});
+    g.game.Insert("Influence", {{"InfluenceKey", 1}, {"ZoneKey", 4}, {"KingdomKey", 1}, {"Influence", 300}});
+    g.game.random().Push({0.5, 0.5});
+
+    g.Run();
+
+    EXPECT_EQ(g.Gold(2), 1300);
+    EXPECT_EQ(g.News(2), "The kingdom of Arden has very generously sent us a gift of 300 Gold.");
+    EXPECT_EQ(g.Zone(4).Int("InfluenceOwner"), 30);
     EXPECT_EQ(g.errors, "");
 }
 

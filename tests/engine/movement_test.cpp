@@ -195,6 +195,21 @@ TEST_F(MovementTest, AWaypointCostingThreeTicksIsEnteredOnTheThirdAndCarriesItsR
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
+// Zones keep the key of a race deleted in the race editor and raise its people: their units move like any
+// other, and the key is logged once.
+TEST_F(MovementTest, AUnitOfARaceBeyondTheRaceTableMovesAsAnyOther) {
+    AddUnit(1, {{"RaceKey", 9}});
+    AddUnit(2, {{"RaceKey", 9}});
+    AddWaypoint("UnitOrder", 1, 1, 2, 1);
+    AddWaypoint("UnitOrder", 2, 2, 1, 2);
+    InitialiseAdjudication(e);
+
+    Step(1);
+    EXPECT_EQ(ReportOf(0, 1), "Moved to area (2,1)");
+    EXPECT_EQ(ReportOf(0, 2), "Moved to area (1,2)");
+    EXPECT_EQ(e.log.ErrorLogText(), "m_oRace.HomeTerrain : [9] Subscript out of range\r\n");
+}
+
 TEST_F(MovementTest, AWaypointThatCannotBeEnteredHoldsTheRouteForGood) {
     // The waypoint's recorded terrain counts, not the map's: (2,1) is Ocean to all of them.
     AddUnit(1, {});

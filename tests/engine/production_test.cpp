@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/database/code_tables.h"
 #include "core/database/preferences.h"
 #include "core/engine/engine.h"
 #include "core/engine/production.h"
@@ -195,6 +196,27 @@ TEST_F(ProductionTest, VolunteerComesToCourtAtTheThrone) {
     EXPECT_EQ(News(1), "A new character has volunteered for action at your court.");
     EXPECT_EQ(News(3), "");
     EXPECT_EQ(game.random().Remaining(), 0u);
+    EXPECT_EQ(e.log.ErrorCount(), 0);
+}
+
+// A kingdom whose capital has fallen for good, or that was never given one (its throne at -1, -1), has no
+// court for volunteers to come to: it raises none, and draws nothing for them.
+TEST_F(ProductionTest, AKingdomWithoutACapitalRaisesNoVolunteers) {
+    game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 1}, {"Terrain", -1}});
+    game.Insert("Kingdom", {{"KingdomKey", 1},
+                            {"Alignment", 0},
+                            {"Religion", 10},
+                            {"Power", 1000000},
+                            {"ThroneX", kNoThrone},
+                            {"ThroneY", kNoThrone}});
+    game.SetHex(3, 3, {{"Terrain", 22}, {"KingdomKey", 1}});
+    game.random().Push({0.0, 0.0, 0.0, 0.0});
+
+    DoProductionCharacter(e);
+
+    EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Character").AsInt(), 0);
+    EXPECT_EQ(News(1), "");
+    EXPECT_EQ(game.random().Remaining(), 4u);
     EXPECT_EQ(e.log.ErrorCount(), 0);
 }
 

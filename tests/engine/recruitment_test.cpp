@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/database/code_tables.h"
 #include "core/engine/engine.h"
 #include "core/engine/recruitment.h"
 #include "tests/fixtures/game_fixture.h"
@@ -152,6 +153,40 @@ TEST_F(RecruitmentTest, TypeTheRaceCannotFieldFallsBackUnscaledAndZonesWithoutHe
     EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Unit").AsInt(), 1);
     EXPECT_EQ(game.random().Remaining(), 0u);
     EXPECT_EQ(e.log.ErrorCount(), 0);
+}
+
+// Each zone's top row leads with another hex than its leftmost column, and the map is written column by
+// column: zone 1's first hex is (1, 5); zone 2's first hex by the water is the lake at (3, 1), not the river
+// at (5, 0).
+TEST_F(RecruitmentTest, NewUnitsStandOnTheZonesFirstHexInRecordOrder) {
+    game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 0}, {"Attack", 1}, {"Defence", 1}});
+    game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 0}});
+    for (int zone : {1, 2}) {
+        game.Insert("Zone", {{"ZoneKey", zone},
+                             {"KingdomKey", 1},
+                             {"InfluenceOwner", 100},
+                             {"PopulationGood", 1000},
+                             {"RaceKeyGood", 1}});
+    }
+    game.db().Exec("UPDATE Location SET ZoneKey = 1 WHERE (Y = 4 AND X IN (2, 3)) OR (Y = 5 AND X = 1)");
+    game.db().Exec("UPDATE Location SET ZoneKey = 2 WHERE (Y = 0 AND X IN (4, 5)) OR (Y = 1 AND X = 3)");
+    game.SetHex(5, 0, {{"River", 8}});
+    game.SetHex(3, 1, {{"Terrain", terrain::kLake}});
+    game.random().Push({0.0, 0.0});
+
+    DoProductionUnitActivate(e, 1, 1, trooptype::kFoot);
+    DoProductionUnitActivate(e, 1, 2, trooptype::kSeaGoing);
+
+    auto foot = Unit(101);
+    ASSERT_TRUE(foot);
+    EXPECT_EQ(foot->Int("X"), 1);
+    EXPECT_EQ(foot->Int("Y"), 5);
+    auto ships = Unit(102);
+    ASSERT_TRUE(ships);
+    EXPECT_EQ(ships->Int("X"), 3);
+    EXPECT_EQ(ships->Int("Y"), 1);
+    EXPECT_EQ(News(1), "A new unit awaits your orders at 1,5\r\nA new unit awaits your orders at 3,1");
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
 TEST_F(RecruitmentTest, CitiesRaiseMilitiaAndALeaderMakesItCertain) {

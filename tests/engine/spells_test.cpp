@@ -306,6 +306,9 @@ TEST_F(SpellsTest, AlterEarthRefusesCodesThatAreNoTerrainOfAHex) {
     }
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Location WHERE Changed = TRUE OR Terrain <> 0").AsInt(), 0);
     EXPECT_FALSE(e.TerrainAltered);
+    // The mage is told, as of every other refusal (one line: a report never repeats its last line).
+    EXPECT_EQ(MageReport(),
+              "I could not cast the Alter Earth spell, there is no such land to turn this area into.");
 }
 
 TEST_F(SpellsTest, SlowTimeAndBattleMagicLastForTheTurn) {

@@ -124,6 +124,38 @@ TEST_F(TurnTest, OverspendingIsToldToTheGameMasterOnly) {
     EXPECT_EQ(game.db().Scalar("SELECT Development FROM Kingdom").AsInt(), 0);
 }
 
+// What goes wrong while the map, races and reactions load is kept in the log the game master is shown.
+TEST_F(TurnTest, FailuresWhileLoadingAreKeptInTheLog) {
+    game.session().SetBatchMode(true);
+    game.Insert("Kingdom", {{"KingdomKey", int64_t{5000000000}}, {"Name", "Forged"}});
+    ASSERT_TRUE(ProcessTurn(game.session()));
+    EXPECT_EQ(game.session().errors().ErrorLogText().rfind("ProcessTurn : [6] Overflow\r\n", 0), 0u)
+        << game.session().errors().ErrorLogText();
+    ASSERT_FALSE(game.ui().messages.empty());
+    EXPECT_NE(game.ui().messages.back().text.find("ProcessTurn : [6] Overflow"), std::string::npos);
+}
+
+// The resets that open a turn are statements of their own: one that fails is logged, the others run.
+TEST_F(TurnTest, TheOpeningResetsRunEachOnItsOwn) {
+    game.session().SetBatchMode(true);
+    game.Insert("Character", {{"CharacterKey", 1}, {"KingdomKey", 1}, {"Fly", true}, {"Spell", 1}});
+    game.Insert("Unit", {{"UnitKey", 1}, {"KingdomKey", 1}, {"RaceKey", 1}, {"Number", 10}, {"Fly", true}});
+    game.db().Exec("UPDATE Player SET Refresh = TRUE");
+    game.db().Exec("UPDATE Location SET Changed = TRUE WHERE X = 0 AND Y = 0");
+    game.db().Exec(
+        "CREATE TRIGGER Frozen BEFORE UPDATE OF Changed ON Location BEGIN SELECT RAISE(ABORT, 'the map is "
+        "frozen'); END");
+    ASSERT_TRUE(ProcessTurn(game.session()));
+    Db& db = game.db();
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Player WHERE Refresh = TRUE").AsInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Character WHERE Fly = TRUE OR Spell <> 0").AsInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Unit WHERE Fly = TRUE").AsInt(), 0);
+    const std::string& log = game.session().errors().ErrorLogText();
+    EXPECT_EQ(game.session().errors().ErrorCount(), 1) << log;
+    EXPECT_EQ(log.rfind("ProcessTurn : [", 0), 0u) << log;
+    EXPECT_NE(log.find("the map is frozen"), std::string::npos) << log;
+}
+
 // Everything a turn can change, as text, to compare a database before and after.
 std::string Digest(Db& db) {
     std::string text;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/database/code_tables.h"
+#include "core/engine/attachments.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
 
@@ -227,7 +228,9 @@ TEST_F(UnitOrdersTest, DisbandReturnsTheMenToTheirZoneByAlignment) {
 TEST_F(UnitOrdersTest, AttachedUnitDetaches) {
     AddUnit(1, {});
     AddUnit(2, {{"AttachedTo", 1}, {"MoveMode", 5}, {"Order1", unitorder::kDetach}});
-    AddUnit(3, {{"Order1", unitorder::kDetach}});
+    // A free unit has nothing to detach from: the order is done at once and the next one runs, so that the
+    // next turn's opening does not undo the Attach that follows it.
+    AddUnit(3, {{"Order1", unitorder::kDetach}, {"Order2", unitorder::kAttach}, {"Condition2", 1}});
     AddUnit(4, {{"AttachedTo", 1}, {"MoveMode", 5}, {"Order1", unitorder::kAttach}, {"Condition1", 1}});
     Engine& en = Start();
     ActionPhase(en);
@@ -236,8 +239,11 @@ TEST_F(UnitOrdersTest, AttachedUnitDetaches) {
     EXPECT_EQ(UnitInt(2, "MoveMode"), 0);
     EXPECT_EQ(UnitInt(2, "Order1"), 0);
     EXPECT_EQ(ReportOf(2), "Detached, ready to proceed.");
-    EXPECT_EQ(UnitInt(3, "Order1"), unitorder::kDetach) << "a free unit has nothing to detach from";
-    EXPECT_EQ(ReportOf(3), "");
+    EXPECT_EQ(UnitInt(3, "Order1"), 0);
+    EXPECT_EQ(UnitInt(3, "AttachedTo"), 1);
+    EXPECT_EQ(ReportOf(3), "Detached, ready to proceed.\r\nAttached to Unit 1");
+    SynchroniseAttachedUnits(en);
+    EXPECT_EQ(UnitInt(3, "AttachedTo"), 1);
     EXPECT_EQ(UnitInt(4, "Order1"), 0) << "already attached: done at once";
     EXPECT_EQ(ReportOf(4), "");
     EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
@@ -414,8 +420,9 @@ TEST_F(UnitOrdersTest, AZoneMayPassToAThirdKingdomAndIsNamedByItsFirstHexWithout
     ActionPhase(en);
 
     EXPECT_EQ(g.db().Scalar("SELECT KingdomKey FROM Zone").AsInt(), 2);
-    EXPECT_EQ(g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
-              "Troops of  Gondor have seized control of area 2,0");
+    EXPECT_EQ(
+        g.db().Scalar("SELECT Message FROM Message WHERE KingdomToKey = 3").AsText(),
+        "Troops of  Gondor have seized control of area 1,1");  // first in record order, column by column
 }
 
 TEST_F(UnitOrdersTest, ASeizedCapitalFallsToTheInvader) {
@@ -483,7 +490,8 @@ TEST_F(TrackingTest, AFoundTrailRewritesTheRoute) {
     Engine& en = Start();
     ActionPhase(en);
 
-    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"2,1 t5 o0/0"});
+    // The new step carries the order on: on arrival the unit keeps following.
+    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"2,1 t5 o8/2"});
     EXPECT_EQ(g.db().Scalar("SELECT MAX(UnitOrderKey) FROM UnitOrder").AsInt(), 201);
     EXPECT_EQ(ReportOf(1), "Following Orcs...");
     EXPECT_EQ(UnitInt(1, "Order1"), unitorder::kTrackUnit) << "tracking never completes";
@@ -545,7 +553,7 @@ TEST_F(TrackingTest, ATrailThatCrossesItselfIsFollowedFromTheLaterVisit) {
     g.random().Push(0.0);
     Engine& en = Start();
     ActionPhase(en);
-    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"1,2 t0 o0/0"});
+    EXPECT_EQ(PendingRoute(), std::vector<std::string>{"1,2 t0 o8/2"});
 }
 
 TEST_F(TrackingTest, TrackingACharacterCarriesTheOrderAlongAndRangersLeaveNoTrail) {

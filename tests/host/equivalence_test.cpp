@@ -1,7 +1,13 @@
 // The equivalence guard: a fixed-seed game of medium size played for a few turns must end in exactly the
-// recorded state. Work that makes turns faster keeps this digest; only a change to a rule of the game
-// may change it, and the commit that records a new digest names the rule.
+// recorded state, table by table. Work that makes turns faster keeps these digests; only a change to a rule
+// of the game, or to the world the generator makes from the guard's seed, may change them, and the commit
+// that records new digests names the change. A failure lists the tables that changed.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/database/session.h"
 #include "core/engine/engine.h"
@@ -15,9 +21,22 @@
 namespace skar {
 namespace {
 
-constexpr const char* kRecordedDigest = "f55f73ed475dc6a4";
+// The recorded state, table by table.
+const std::vector<std::pair<std::string, std::string>> kRecorded = {
+    {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
+    {"Kingdom", "13ead5cc5da9b37b"},        {"KingdomEncounter", "f4af153d7f2c6888"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "7226dc819839be7d"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "fcd789507a130f7e"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "89b7e8045a56959a"},
+    {"UnitOrder", "d70eb7d2b0e44f7c"},      {"Character", "b0114ad3c0150947"},
+    {"CharacterOrder", "99320c3aed777150"}, {"Sighting", "411122da7a7b7d40"},
+    {"Beast", "fd13f267e7af4e5e"},          {"Report", "6507542cf80b09fb"},
+    {"Message", "848a1149900f5e03"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "89198f715317058f"},
+};
 
-std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& errors) {
+std::vector<std::pair<std::string, std::string>> PlayGuardGame(const std::filesystem::path& home, int turns,
+                                                               int& errors) {
     test::RecordingUi ui;
     WorldOptions options;
     options.name = "Guard";
@@ -48,17 +67,26 @@ std::string PlayGuardGame(const std::filesystem::path& home, int turns, int& err
         EXPECT_TRUE(ProcessTurn(session));
         errors += session.errors().ErrorCount();
     }
-    std::string digest = test::DatabaseDigest(session.db(), {"Password"});
+    auto digests = test::TableDigests(session.db(), {"Password"});
     CloseDatabase(session);
-    return digest;
+    return digests;
 }
 
 TEST(EquivalenceGuardTest, AFixedGamePlaysToTheRecordedState) {
     test::TempFolder home;
     int errors = 0;
-    std::string digest = PlayGuardGame(home.Path(), 4, errors);
+    auto digests = PlayGuardGame(home.Path(), 4, errors);
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(digest, kRecordedDigest);
+    // On a failure, the tables whose digest changed, with their new digests (to record after a change of
+    // a rule, in a commit that names the rule).
+    std::string changed;
+    for (const auto& [table, digest] : digests) {
+        auto recorded = std::find_if(kRecorded.begin(), kRecorded.end(),
+                                     [&](const auto& entry) { return entry.first == table; });
+        if (recorded == kRecorded.end() || recorded->second != digest)
+            changed += "    {\"" + table + "\", \"" + digest + "\"},\n";
+    }
+    EXPECT_EQ(changed, "") << "These tables no longer match the recorded state:\n" << changed;
 }
 
 }  // namespace

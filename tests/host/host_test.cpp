@@ -88,6 +88,26 @@ TEST_F(HostTest, GameFolderMayBeRelativeWithSpacesOrAFullPathWithTrailingSeparat
     EXPECT_EQ(ui.captions.front(), "Loading");
 }
 
+// In batch mode the closing message prints the error log itself, and the exit status says errors were
+// logged.
+TEST_F(HostTest, AnAdjudicationErrorIsPrintedAndTheStatusSaysSo) {
+    MakeGame("Alpha");
+    {
+        Db db;
+        db.Open((home / "Alpha" / "skar.dat").string());
+        // Recruit attempts beyond any number the engine can hold: the turn logs the fault and goes on.
+        db.Exec("INSERT INTO Preference (User, Preference, Type, Value) VALUES (0, 21, 3, '1e30')");
+    }
+    EXPECT_EQ(Run({"Alpha"}), kHostErrorsLogged);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text,
+              "There were errors during adjudication:\r\n\r\nDoProductionCharacter : [6] Overflow\r\n");
+    EXPECT_EQ(ui.messages.back().icon, Icon::Warning);
+    EXPECT_EQ(ui.report.back(),
+              "Turn 1 processed: 0 battles, 0 sieges, 0 zones changed hands, 0 units raised, 1 error "
+              "logged.");
+}
+
 TEST_F(HostTest, TheProgramExitsWithItsStatus) {
     MakeGame("Alpha");
     std::string host = std::string(SKAR_BIN_DIR) + "/host";

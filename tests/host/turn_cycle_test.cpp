@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "core/database/db.h"
 #include "core/maintenance/world_generator.h"
 #include "tests/fixtures/digest.h"
@@ -45,14 +48,23 @@ TEST_F(TurnCycleTest, SeveralTurnsKeepMasterAndPlayersInStep) {
     std::vector<int32_t> players = cycle.OfflinePlayers();
     ASSERT_EQ(players.size(), 2u);
 
+    std::set<std::string> news;  // the world's events of each turn, told to every kingdom
     for (int turn = 1; turn <= 3; ++turn) {
         TurnSummary summary = cycle.PlayTurn();
+        Db master;
+        master.Open((cycle.MasterFolder() / "skar.dat").string());
+        news.insert(
+            master.Scalar("SELECT Message FROM Message WHERE KingdomToKey = 0 AND TurnNumber = ?", turn)
+                .AsText());
         EXPECT_EQ(summary.turn, turn);
         EXPECT_EQ(summary.errors, 0) << (ui.messages.empty() ? "" : ui.messages.back().text);
         EXPECT_EQ(summary.ordersImported, 2);
         EXPECT_EQ(summary.ordersRefused, 0);  // the game's own writer never writes what the host refuses
         EXPECT_EQ(summary.resultsLoaded, 2);
     }
+
+    // Every turn draws from a seed of its own: the weeks do not all bring the same events.
+    EXPECT_GT(news.size(), 1u);
 
     Db master;
     master.Open((cycle.MasterFolder() / "skar.dat").string());

@@ -64,6 +64,24 @@ TEST(CEncounterTest, ReactionsFromTheTableWithNeutralDefault) {
     EXPECT_EQ(FaultNumber([&] { encounters.EncounterReaction(1, 4); }), fault::kSubscript);
 }
 
+// Only a hand-edited database holds kingdom keys like these: the table still fits in memory, and a key
+// beyond 32 bits is reported once the rest of the table is in place.
+TEST(CEncounterTest, HugeKingdomKeysNeedNoHugeTable) {
+    test::TempGame g;
+    g.Insert("Kingdom", {{"KingdomKey", 1}});
+    g.Insert("Kingdom", {{"KingdomKey", INT32_MAX}});
+    g.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", INT32_MAX}, {"Response", 4}});
+    CEncounter encounters;
+    encounters.Load(g.db());
+    EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+    EXPECT_EQ(encounters.EncounterReaction(INT32_MAX, 1), 2);
+    EXPECT_EQ(encounters.EncounterReaction(1, 1000000), 2);
+
+    g.Insert("Kingdom", {{"KingdomKey", int64_t{5000000000}}});
+    EXPECT_EQ(FaultNumber([&] { encounters.Load(g.db()); }), fault::kOverflow);
+    EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+}
+
 TEST(CanEngageTest, FlyersAreReachedOnlyByFlyers) {
     struct Case {
         int16_t a, b;

@@ -45,6 +45,40 @@ TEST(ZonesTest, DominantTerrainClassPrefersTheHigherClassOnTies) {
     EXPECT_EQ(DominantTerrainClass(g.db(), 4), terrainclass::kCity);  // no hexes
 }
 
+// The map is written column by column, as new maps are: the top of a zone's leftmost column comes first,
+// not the left end of its top row.
+TEST(ZonesTest, AZonesFirstHexIsTheFirstInRecordOrder) {
+    test::TempGame g;
+    g.AddGame(6, 4);
+    for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {4, 0}, {1, 1}, {3, 1}, {4, 2}})
+        g.SetHex(x, y, {{"ZoneKey", 7}});
+    g.SetHex(4, 0, {{"Terrain", terrain::kCity}});
+    g.SetHex(3, 1, {{"Terrain", terrain::kCity}});
+    g.SetHex(4, 2, {{"Terrain", terrain::kIsland}});
+    g.SetHex(3, 0, {{"River", 2}});
+    g.Insert("Zone", {{"ZoneKey", 7}, {"Name", "  "}});
+
+    struct Case {
+        ZoneHexes kind;
+        int64_t zone, x, y;
+    } cases[] = {
+        {ZoneHexes::Any, 7, 1, 1},
+        {ZoneHexes::City, 7, 3, 1},
+        {ZoneHexes::Waterside, 7, 3, 0},
+    };
+    for (const auto& c : cases) {
+        auto hex = FirstZoneHex(g.db(), c.zone, c.kind);
+        ASSERT_TRUE(hex) << static_cast<int>(c.kind);
+        EXPECT_EQ(hex->x, c.x) << static_cast<int>(c.kind);
+        EXPECT_EQ(hex->y, c.y) << static_cast<int>(c.kind);
+    }
+    EXPECT_FALSE(FirstZoneHex(g.db(), 8));
+    EXPECT_EQ(ZoneNameForNews(g.db(), 7, Value("  ")), "area 1,1");
+    EXPECT_EQ(ZoneNameForNews(g.db(), 7, Value()), "area 1,1");
+    EXPECT_EQ(ZoneNameForNews(g.db(), 7, Value("The Fens")), "The Fens");
+    EXPECT_EQ(ZoneNameForNews(g.db(), 8, Value("")), "an area ");
+}
+
 TEST(ZonesTest, ChooseRaceWalksTheFittingRacesInKeyOrder) {
     test::TempGame g;
     auto race = [&](int key, int alignment, int terrain, int habitat1, int habitat2) {
