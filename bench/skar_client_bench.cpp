@@ -28,6 +28,7 @@
 #include "core/database/session.h"
 #include "core/engine/engine.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/random.h"
 #include "core/rules/lookups.h"
 #include "harness/crowd_world.h"
@@ -143,17 +144,16 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int repeat = 5;
     std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--keep" && i + 1 < argc) {
-            keep = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: skar-client-bench [--repeat N] [--keep FOLDER]\n");
-            return 2;
-        }
-    }
+    skar::CommandLine cli(
+        "skar-client-bench",
+        "Times the client's map on the reference large game, offscreen: logon to the first "
+        "complete map (cold and cached), the base map, the navigator and the overlays; prints "
+        "one \"name: value\" line per figure.");
+    cli.Number("--repeat", "N", "times each drawing is repeated (the median is printed)", 1, 1000, repeat);
+    cli.Text("--keep", "FOLDER", "keep the game in FOLDER and reuse it on the next run", keep, false)
+        .Default("a temporary folder, removed at the end");
+    cli.Notes("The game is made for the run; the games folder is not used.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
     QApplication app(argc, argv);
     fs::path programs = keep.empty()
                             ? fs::temp_directory_path() / ("skar-client-bench-" + std::to_string(getpid()))

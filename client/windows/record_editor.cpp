@@ -123,6 +123,8 @@ void RecordEditor::FillList(int32_t selectKey) {
         for (const ListItem& item : items) {
             auto* entry = new QListWidgetItem(ToQ(item.text), lstRecords_);
             entry->setData(Qt::UserRole, item.data);
+            // Many records share a name ("(New) Foot troop"): the key tells them apart.
+            entry->setToolTip(QStringLiteral("#%1").arg(item.data));
         }
     }
     int row = 0;
