@@ -4,8 +4,8 @@
 //   skar-turn map    GAME --player P --output FILE.png [--area X0,Y0,X1,Y1] [--scale S]   a map picture
 //   skar-turn check  GAME ORDERSFILE [--player P]                                the order checker
 //
-// GAME is a game folder (a player's copy or the master): a path, or the name of a game beside the
-// programs. Nothing in the game folder is changed.
+// GAME is a game folder (a player's copy or the master): a path, or the name of a game in the games
+// folder. Nothing in the game folder is changed.
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +23,7 @@
 
 #include "client/map/map_picture.h"
 #include "core/database/session.h"
+#include "core/platform/command_line.h"
 #include "core/platform/folders.h"
 #include "core/platform/random.h"
 #include "core/reports/turn_report.h"
@@ -39,146 +38,32 @@ namespace {
 namespace fs = std::filesystem;
 using skar::report::Json;
 
-constexpr const char* kVersion = "skar-turn " SKAR_TURN_VERSION;
-
-// Exit statuses.
+// Exit statuses; a wrong command line is skar::kUsageStatus (2).
 constexpr int kOk = 0;        // done; for check: the orders are clean
 constexpr int kProblems = 1;  // check: the host will refuse or cancel something
-constexpr int kUsage = 2;     // a wrong command line
 constexpr int kFailed = 3;    // the game or a file could not be read or written
 
 constexpr const char* kMainHelp =
-    "usage: skar-turn COMMAND [OPTIONS] GAME ...\n"
+    "usage: skar-turn COMMAND [OPTION]... GAME ...\n"
+    "The player's tools outside the client. GAME is a game folder: your copy of a game or, for the game\n"
+    "master, the master game; a path, or the name of a game in the games folder. Nothing in the game is\n"
+    "changed.\n"
     "\n"
-    "The player's tools outside the client. GAME is a game folder: a player's copy or, for the game\n"
-    "master, the master game; a path, or the name of a game beside the programs (SKAR_HOME when set).\n"
-    "Nothing in the game is changed.\n"
-    "\n"
-    "commands:\n"
+    "Commands:\n"
     "  report   the turn report of a kingdom, as text, an HTML page or JSON\n"
     "  map      a PNG picture of the map as a kingdom knows it\n"
     "  check    lists what the game master's host will refuse or cancel in an orders file\n"
     "\n"
-    "Run 'skar-turn COMMAND --help' for a command's options.\n"
+    "Run \"skar-turn COMMAND --help\" for a command's options.\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 
-constexpr const char* kReportHelp =
-    "usage: skar-turn report GAME (--player P | --kingdom K) [OPTIONS]\n"
-    "\n"
-    "Writes the turn report of a kingdom: its treasury, power, development and stances, this turn's news,\n"
-    "letters and proclamations, every unit and character with its position, orders, route and report,\n"
-    "what the kingdom sighted, the zones and their owners, and the scores. Run it on your copy after\n"
-    "loading a turn.\n"
-    "\n"
-    "  --player P          the player (key or name) whose kingdom is reported\n"
-    "  --kingdom K         the kingdom (key or name), for the game master's master game\n"
-    "  --format F          text (for e-mail; the default), html (one page with the map) or json (for\n"
-    "                      your own tools; its schema is turn-report.schema.json in the documentation)\n"
-    "  --output FILE       where to write it; standard output by default\n"
-    "  --sightings N       list sightings of the last N turns (2)\n"
-    "  --area X0,Y0,X1,Y1  html: the map shows these hexes (corners included); by default the\n"
-    "                      kingdom's land, troops and sightings with a margin\n"
-    "  --whole-map         html: the map shows the whole map\n"
-    "  --scale S           html: the map's scale, 0.25 to 8 (1)\n"
-    "  --zone-names        html: the map names the zones too\n"
-    "  --no-map            html: no map\n"
-    "\n"
-    "Exit status: 0 written, 2 a wrong command line, 3 the game or the file could not be read or written.\n";
-
-constexpr const char* kMapHelp =
-    "usage: skar-turn map GAME (--player P | --kingdom K | --game-master) --output FILE.png [OPTIONS]\n"
-    "\n"
-    "Draws the map as the kingdom knows it, as the client shows it: terrain, rivers, roads, towns and\n"
-    "zone boundaries, the kingdoms' land, the kingdom's troops, what it sighted, and the place names.\n"
-    "\n"
-    "  --player P          the player (key or name) whose knowledge is drawn\n"
-    "  --kingdom K         the kingdom (key or name)\n"
-    "  --game-master       every troop on the map (the master game)\n"
-    "  --output FILE.png   the picture to write\n"
-    "  --area X0,Y0,X1,Y1  only these hexes (corners included); the whole map by default\n"
-    "  --scale S           0.25 to 8 (1: a hex is 22 pixels wide)\n"
-    "  --no-names          without place names\n"
-    "  --zone-names        with the names of the zones\n"
-    "  --no-territories    without the marks of the kingdoms' land\n"
-    "\n"
-    "Exit status: 0 written, 2 a wrong command line, 3 the game or the picture could not be read or\n"
-    "written.\n";
-
-constexpr const char* kCheckHelp =
-    "usage: skar-turn check GAME ORDERSFILE [--player P]\n"
-    "\n"
-    "Reads an orders file together with the player's copy of the game and lists, per troop, what the\n"
-    "game master's host will refuse or cancel: route steps that do not follow on from the troop or the\n"
-    "step before, routes for militia, orders naming troops or kingdoms that do not exist, spells a\n"
-    "character cannot pay for, influence beyond the treasury (which cancels all of it), development\n"
-    "beyond the kingdom's power, a file of another turn or player, and letters over the length limit.\n"
-    "\n"
-    "  --player P   the player (key or name); by default the one the file names\n"
-    "\n"
-    "Exit status: 0 the file is clean, 1 the host will refuse or cancel something, 2 a wrong command\n"
-    "line, 3 the game or the file could not be read.\n";
-
-// The command line of one subcommand: options with values, flags, and the other words in order.
-struct Arguments {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-    std::vector<std::string> words;
-    bool Has(const std::string& flag) const {
-        for (const auto& f : flags)
-            if (f == flag) return true;
-        return false;
-    }
-    std::optional<std::string> Value(const std::string& option) const {
-        auto it = values.find(option);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-};
+constexpr const char* kGameHelp =
+    "the game: a folder holding skar.dat (your copy, or the master), or the name of a game in the games folder";
 
 int Fail(const std::string& message, int status) {
     std::fprintf(stderr, "skar-turn: %s\n", message.c_str());
     return status;
-}
-
-// Parses the words after the subcommand. Returns false (after saying why) for an unknown option or one
-// without its value.
-bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
-           const std::vector<std::string>& flags, Arguments& out) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (arg.size() < 2 || arg.rfind("--", 0) != 0) {
-            out.words.push_back(arg);
-            continue;
-        }
-        std::optional<std::string> value;
-        if (auto eq = arg.find('='); eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
-        bool known = false;
-        for (const auto& option : withValue) {
-            if (arg != option) continue;
-            known = true;
-            if (!value) {
-                if (i + 1 >= args.size()) {
-                    Fail(option + " needs a value", kUsage);
-                    return false;
-                }
-                value = args[++i];
-            }
-            out.values[option] = *value;
-        }
-        for (const auto& flag : flags) {
-            if (arg != flag) continue;
-            known = !value.has_value();
-            out.flags.push_back(flag);
-        }
-        if (!known) {
-            Fail("unknown option " + args[i], kUsage);
-            return false;
-        }
-    }
-    return true;
 }
 
 // The game folder named on the command line: a folder as given, or a game beside the programs.
@@ -209,7 +94,7 @@ class OpenGame {
         auto folder = GameFolder(name);
         if (!folder) {
             Fail("no game \"" + name + "\": give a game folder holding " + skar::kDatabaseFile +
-                     ", or the name of a game beside the programs",
+                     ", or the name of a game in the games folder",
                  kFailed);
             return false;
         }
@@ -267,22 +152,24 @@ int32_t FindByKeyOrName(skar::Db& db, const std::string& table, const std::strin
     return row ? row->Int32(keyColumn) : 0;
 }
 
-// The subject of a report or picture from --player or --kingdom.
-std::optional<skar::report::ReportSubject> Subject(skar::Session& session, const Arguments& a) {
+// The subject of a report or picture from --player or --kingdom; nothing (after saying why) when there is
+// none.
+std::optional<skar::report::ReportSubject> Subject(skar::Session& session, const skar::CommandLine& cli,
+                                                   const std::string& player, const std::string& kingdom) {
     skar::report::ReportSubject subject;
-    if (auto player = a.Value("--player")) {
-        subject.playerKey = FindByKeyOrName(session.db(), "Player", "PlayerKey", *player);
+    if (!player.empty()) {
+        subject.playerKey = FindByKeyOrName(session.db(), "Player", "PlayerKey", player);
         if (subject.playerKey <= 0)
-            return Fail("the game has no player \"" + *player + "\"", kUsage), std::nullopt;
+            return cli.Refuse("the game has no player \"" + player + "\"."), std::nullopt;
         subject.kingdomKey = skar::PlayerKingdom(session.db(), subject.playerKey);
         if (subject.kingdomKey <= 0)
-            return Fail("player \"" + *player + "\" rules no kingdom", kUsage), std::nullopt;
-    } else if (auto kingdom = a.Value("--kingdom")) {
-        subject.kingdomKey = FindByKeyOrName(session.db(), "Kingdom", "KingdomKey", *kingdom);
+            return cli.Refuse("player \"" + player + "\" rules no kingdom."), std::nullopt;
+    } else if (!kingdom.empty()) {
+        subject.kingdomKey = FindByKeyOrName(session.db(), "Kingdom", "KingdomKey", kingdom);
         if (subject.kingdomKey <= 0)
-            return Fail("the game has no kingdom \"" + *kingdom + "\"", kUsage), std::nullopt;
+            return cli.Refuse("the game has no kingdom \"" + kingdom + "\"."), std::nullopt;
     } else {
-        return Fail("say whose report or map: --player P or --kingdom K", kUsage), std::nullopt;
+        return cli.Refuse("say whose report or map it is: --player P or --kingdom K."), std::nullopt;
     }
     session.SetCurrentPlayerKey(subject.playerKey);
     session.SetCurrentKingdomKey(subject.kingdomKey);
@@ -313,18 +200,17 @@ bool ParseScale(const std::string& text, double& scale) {
     return !text.empty() && *stop == '\0';
 }
 
-// The map options shared by report and map: area and scale.
-bool MapRequest(const Arguments& a, skar::map::MapPictureRequest& request) {
-    if (auto area = a.Value("--area")) {
+// The area and scale of a picture from --area and --scale; false (after saying why) when they are wrong.
+bool MapRequest(const skar::CommandLine& cli, const std::string& area, const std::string& scale,
+                skar::map::MapPictureRequest& request) {
+    if (!area.empty()) {
         skar::HexArea parsed;
-        if (!ParseArea(*area, parsed))
-            return Fail("--area takes X0,Y0,X1,Y1 (hexes, corners included)", kUsage), false;
+        if (!ParseArea(area, parsed))
+            return cli.Refuse("--area takes X0,Y0,X1,Y1: the hexes of two corners, both included."), false;
         request.area = parsed;
     }
-    if (auto scale = a.Value("--scale")) {
-        if (!ParseScale(*scale, request.scale))
-            return Fail("--scale takes a number such as 1, 2 or 0.5", kUsage), false;
-    }
+    if (!ParseScale(scale, request.scale))
+        return cli.Refuse("--scale takes a number such as 1, 2 or 0.5."), false;
     return true;
 }
 
@@ -357,31 +243,50 @@ std::string WithSaved(const std::string& path, const fs::path& from) {
 }
 
 int Report(const std::vector<std::string>& args) {
-    Arguments a;
-    if (!Parse(args, {"--player", "--kingdom", "--format", "--output", "--sightings", "--area", "--scale"},
-               {"--whole-map", "--no-map", "--zone-names", "--help"}, a))
-        return kUsage;
-    if (a.Has("--help")) return std::fputs(kReportHelp, stdout), kOk;
-    if (a.words.size() != 1) return Fail("name one game (see skar-turn report --help)", kUsage);
-    const std::string format = a.Value("--format").value_or("text");
-    if (format != "text" && format != "html" && format != "json")
-        return Fail("--format is text, html or json", kUsage);
+    std::string game, player, kingdom, format = "text", output, area, scale = "1";
+    int sightings = 2;
+    bool wholeMap = false, noMap = false, zoneNames = false;
+    skar::CommandLine cli(
+        "skar-turn report",
+        "Writes the turn report of a kingdom: its treasury, power, development and stances, this "
+        "turn's news, letters and proclamations, every unit and character with its position, "
+        "orders, route and report, what the kingdom sighted, the zones and their owners, and the "
+        "scores. Run it on your copy after loading a turn.");
+    cli.Operand("GAME", kGameHelp, game);
+    cli.Text("--player", "P", "the player (key or name) whose kingdom is reported", player).Default("");
+    cli.Text("--kingdom", "K", "the kingdom (key or name), for the game master's master game", kingdom)
+        .Default("");
+    cli.Choice("--format", "FORMAT",
+               "the form of the report: text is for e-mail, html is one page with the map, json is for your "
+               "own tools (its schema is turn-report.schema.json in the documentation)",
+               {"text", "html", "json"}, format);
+    cli.Text("--output", "FILE", "where to write it", output).Default("standard output");
+    cli.Number("--sightings", "N", "list sightings of the last N turns", 1, 1000, sightings);
+    cli.Text("--area", "X0,Y0,X1,Y1",
+             "html: the map shows these hexes, corners included; by default the kingdom's land, troops and "
+             "sightings with a margin",
+             area)
+        .Default("");
+    cli.Flag("--whole-map", "html: the map shows the whole map", wholeMap);
+    cli.Text("--scale", "S", "html: the map's scale, 0.25 to 8", scale);
+    cli.Flag("--zone-names", "html: the map names the zones too", zoneNames);
+    cli.Flag("--no-map", "html: no map", noMap);
+    cli.Notes(
+        skar::GamesFolderNote() +
+        "\n\nExit status: 0 written, 2 bad arguments, 3 the game or the file could not be read or written.");
+    if (auto status = cli.Parse(args)) return *status;
     skar::report::ReportOptions options;
-    if (auto turns = a.Value("--sightings")) {
-        options.sightingTurns = std::atoi(turns->c_str());
-        if (options.sightingTurns < 1 || options.sightingTurns > 1000)
-            return Fail("--sightings takes a number of turns from 1 to 1000", kUsage);
-    }
+    options.sightingTurns = sightings;
     skar::map::MapPictureRequest request;
-    if (!MapRequest(a, request)) return kUsage;
-    request.zoneNames = a.Has("--zone-names");
+    if (!MapRequest(cli, area, scale, request)) return skar::kUsageStatus;
+    request.zoneNames = zoneNames;
     const fs::path here = fs::current_path();
 
-    OpenGame game;
-    if (!game.Open(a.words[0], false)) return kFailed;
-    skar::Session& session = game.session();
-    auto subject = Subject(session, a);
-    if (!subject) return kUsage;
+    OpenGame game_;
+    if (!game_.Open(game, false)) return kFailed;
+    skar::Session& session = game_.session();
+    auto subject = Subject(session, cli, player, kingdom);
+    if (!subject) return skar::kUsageStatus;
     try {
         const Json report = skar::report::BuildTurnReport(session, *subject, options);
         std::string text;
@@ -391,14 +296,14 @@ int Report(const std::vector<std::string>& args) {
             text = skar::report::TurnReportText(report);
         } else {
             QByteArray png;
-            if (!a.Has("--no-map")) {
+            if (!noMap) {
                 request.viewpoint = {subject->kingdomKey, false, skar::GameTurn(session)};
-                if (!request.area && !a.Has("--whole-map"))
-                    if (auto area =
+                if (!request.area && !wholeMap)
+                    if (auto known =
                             skar::report::KingdomArea(session, subject->kingdomKey, options.sightingTurns))
-                        request.area = *area;
+                        request.area = *known;
                 const std::string problem = skar::map::MapPictureProblem(session, request);
-                if (!problem.empty()) return Fail(problem, kUsage);
+                if (!problem.empty()) return cli.Refuse(problem);
                 png = WithPainting(
                     [&] { return skar::map::PngBytes(skar::map::DrawMapPicture(session, request)); });
             }
@@ -406,42 +311,56 @@ int Report(const std::vector<std::string>& args) {
                                                 std::span(reinterpret_cast<const uint8_t*>(png.constData()),
                                                           static_cast<size_t>(png.size())));
         }
-        auto output = a.Value("--output");
-        if (output && *output != "-") output = WithSaved(*output, here);
-        return WriteOutput(output, text) ? kOk : kFailed;
+        std::optional<std::string> target;
+        if (!output.empty() && output != "-") target = WithSaved(output, here);
+        return WriteOutput(target, text) ? kOk : kFailed;
     } catch (const skar::Fault& f) {
         return Fail("the report could not be made: " + f.Description(), kFailed);
     }
 }
 
 int Map(const std::vector<std::string>& args) {
-    Arguments a;
-    if (!Parse(args, {"--player", "--kingdom", "--output", "--area", "--scale"},
-               {"--game-master", "--no-names", "--zone-names", "--no-territories", "--help"}, a))
-        return kUsage;
-    if (a.Has("--help")) return std::fputs(kMapHelp, stdout), kOk;
-    if (a.words.size() != 1) return Fail("name one game (see skar-turn map --help)", kUsage);
-    auto output = a.Value("--output");
-    if (!output) return Fail("say where the picture goes: --output FILE.png", kUsage);
+    std::string game, player, kingdom, output, area, scale = "1";
+    bool gameMaster = false, noNames = false, zoneNames = false, noTerritories = false;
+    skar::CommandLine cli(
+        "skar-turn map",
+        "Draws the map as a kingdom knows it, as the client shows it: terrain, rivers, roads, "
+        "towns and zone boundaries, the kingdoms' land, the kingdom's troops, what it sighted, "
+        "and the place names.");
+    cli.Operand("GAME", kGameHelp, game);
+    cli.Text("--output", "FILE.png", "the picture to write (required)", output).Default("");
+    cli.Text("--player", "P", "the player (key or name) whose knowledge is drawn", player).Default("");
+    cli.Text("--kingdom", "K", "the kingdom (key or name)", kingdom).Default("");
+    cli.Flag("--game-master", "every troop on the map (the master game)", gameMaster);
+    cli.Text("--area", "X0,Y0,X1,Y1", "only these hexes, corners included", area).Default("the whole map");
+    cli.Text("--scale", "S", "0.25 to 8; at 1 a hex is 22 pixels wide", scale);
+    cli.Flag("--no-names", "without place names", noNames);
+    cli.Flag("--zone-names", "with the names of the zones", zoneNames);
+    cli.Flag("--no-territories", "without the marks of the kingdoms' land", noTerritories);
+    cli.Notes(skar::GamesFolderNote() +
+              "\n\nExit status: 0 written, 2 bad arguments, 3 the game or the picture could not be read or "
+              "written.");
+    if (auto status = cli.Parse(args)) return *status;
+    if (output.empty()) return cli.Refuse("say where the picture goes: --output FILE.png.");
     skar::map::MapPictureRequest request;
-    if (!MapRequest(a, request)) return kUsage;
-    request.placeNames = !a.Has("--no-names");
-    request.zoneNames = a.Has("--zone-names");
-    request.overlays.territories = !a.Has("--no-territories");
-    const std::string target = WithSaved(*output, fs::current_path());
+    if (!MapRequest(cli, area, scale, request)) return skar::kUsageStatus;
+    request.placeNames = !noNames;
+    request.zoneNames = zoneNames;
+    request.overlays.territories = !noTerritories;
+    const std::string target = WithSaved(output, fs::current_path());
 
-    OpenGame game;
-    if (!game.Open(a.words[0], false)) return kFailed;
-    skar::Session& session = game.session();
-    if (a.Has("--game-master")) {
+    OpenGame game_;
+    if (!game_.Open(game, false)) return kFailed;
+    skar::Session& session = game_.session();
+    if (gameMaster) {
         request.viewpoint = {-1, true, skar::GameTurn(session)};
     } else {
-        auto subject = Subject(session, a);
-        if (!subject) return kUsage;
+        auto subject = Subject(session, cli, player, kingdom);
+        if (!subject) return skar::kUsageStatus;
         request.viewpoint = {subject->kingdomKey, false, skar::GameTurn(session)};
     }
     const std::string problem = skar::map::MapPictureProblem(session, request);
-    if (!problem.empty()) return Fail(problem, kUsage);
+    if (!problem.empty()) return cli.Refuse(problem);
     const bool saved = WithPainting([&] {
         return skar::map::DrawMapPicture(session, request).save(QString::fromStdString(target), "PNG");
     });
@@ -449,42 +368,55 @@ int Map(const std::vector<std::string>& args) {
 }
 
 int Check(const std::vector<std::string>& args) {
-    Arguments a;
-    if (!Parse(args, {"--player"}, {"--help"}, a)) return kUsage;
-    if (a.Has("--help")) return std::fputs(kCheckHelp, stdout), kOk;
-    if (a.words.size() != 2)
-        return Fail("name a game and an orders file (see skar-turn check --help)", kUsage);
+    std::string game, file, player;
+    skar::CommandLine cli(
+        "skar-turn check",
+        "Reads an orders file together with the player's copy of the game and lists, per troop, "
+        "what the game master's host will refuse or cancel: route steps that do not follow on "
+        "from the troop or the step before, routes for militia, orders naming troops or kingdoms "
+        "that do not exist, spells a character cannot pay for, influence beyond the treasury "
+        "(which cancels all of it), development beyond the kingdom's power, a file of another "
+        "turn or player, and letters over the length limit.");
+    cli.Operand("GAME", kGameHelp, game);
+    cli.Operand("ORDERSFILE", "the orders file, as File > Save Turn wrote it", file);
+    cli.Text("--player", "P", "the player (key or name) the file speaks for", player)
+        .Default("the one the file names");
+    cli.Notes(
+        skar::GamesFolderNote() +
+        "\n\nExit status: 0 the file is clean, 1 the host will refuse or cancel something (listed), 2 bad "
+        "arguments, 3 the game or the file could not be read.");
+    if (auto status = cli.Parse(args)) return *status;
 
     std::vector<uint8_t> bytes;
     std::string error;
-    switch (skar::ReadWholeFile(a.words[1], bytes, error)) {
+    switch (skar::ReadWholeFile(file, bytes, error)) {
         case skar::FileReadStatus::Ok:
             break;
         case skar::FileReadStatus::Missing:
-            return Fail("there is no file " + a.words[1], kFailed);
+            return Fail("there is no file " + file, kFailed);
         case skar::FileReadStatus::TooLarge:
-            return Fail(a.words[1] + " is too large to be an orders file", kFailed);
+            return Fail(file + " is too large to be an orders file", kFailed);
         case skar::FileReadStatus::Failed:
-            return Fail(a.words[1] + " could not be read: " + error, kFailed);
+            return Fail(file + " could not be read: " + error, kFailed);
     }
 
-    OpenGame game;
-    if (!game.Open(a.words[0], true)) return kFailed;
-    skar::Session& session = game.session();
-    int32_t player = 0;
-    if (auto named = a.Value("--player")) {
-        player = FindByKeyOrName(session.db(), "Player", "PlayerKey", *named);
-        if (player <= 0) return Fail("the game has no player \"" + *named + "\"", kUsage);
+    OpenGame game_;
+    if (!game_.Open(game, true)) return kFailed;
+    skar::Session& session = game_.session();
+    int32_t playerKey = 0;
+    if (!player.empty()) {
+        playerKey = FindByKeyOrName(session.db(), "Player", "PlayerKey", player);
+        if (playerKey <= 0) return cli.Refuse("the game has no player \"" + player + "\".");
     } else if (!bytes.empty() && bytes[0] == skar::orders_record::kHeader) {
         size_t next = 0;
         if (auto header =
                 skar::DecodeRecord(*skar::OrdersRecordLayout(skar::orders_record::kHeader), bytes, 0, next))
-            player = header->Int("PlayerKey");
+            playerKey = header->Int("PlayerKey");
     }
-    if (player <= 0) return Fail("the file names no player: give --player P", kUsage);
+    if (playerKey <= 0) return cli.Refuse("the file names no player: give --player P.");
     try {
-        const skar::OrdersCheck check = skar::CheckOrders(session, player, bytes);
-        std::printf("%s: %d %s for %s, turn %d.\n", a.words[1].c_str(), check.orders,
+        const skar::OrdersCheck check = skar::CheckOrders(session, playerKey, bytes);
+        std::printf("%s: %d %s for %s, turn %d.\n", file.c_str(), check.orders,
                     check.orders == 1 ? "order" : "orders", check.kingdomName.c_str(), check.copyTurn);
         if (check.Clean()) {
             std::printf("No problems: the host will take these orders as they are.\n");
@@ -504,18 +436,20 @@ int Check(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return std::fputs(kMainHelp, stderr), kUsage;
+    if (args.empty()) return std::fputs(kMainHelp, stderr), skar::kUsageStatus;
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
-        if (!args.empty() && args[0] == "report") return std::fputs(kReportHelp, stdout), kOk;
-        if (!args.empty() && args[0] == "map") return std::fputs(kMapHelp, stdout), kOk;
-        if (!args.empty() && args[0] == "check") return std::fputs(kCheckHelp, stdout), kOk;
+        const std::string about = args.empty() ? std::string() : args[0];
+        if (about == "report") return Report({"--help"});
+        if (about == "map") return Map({"--help"});
+        if (about == "check") return Check({"--help"});
         return std::fputs(kMainHelp, stdout), kOk;
     }
-    if (command == "--version") return std::printf("%s\n", kVersion), kOk;
+    if (command == "--version") return std::printf("skar-turn (Skarnhold) %s\n", skar::ProgramVersion()), kOk;
     if (command == "report") return Report(args);
     if (command == "map") return Map(args);
     if (command == "check") return Check(args);
-    return Fail("unknown command \"" + command + "\" (report, map or check; see skar-turn --help)", kUsage);
+    return Fail("unknown command \"" + command + "\": report, map or check (see skar-turn --help)",
+                skar::kUsageStatus);
 }
