@@ -549,37 +549,18 @@ void frmMain::ToolbarPressed(int button, QPoint where) {
 
 void frmMain::ToolbarClicked(int button) {
     const MainMenus& m = menus_;
-    switch (button) {
-        case toolbutton::kAllies:
-            TriggerIfEnabled(m.mnuViewFriends);
-            break;
-        case toolbutton::kEnemies:
-            TriggerIfEnabled(m.mnuViewEnemies);
-            break;
-        case toolbutton::kTerritory:
-            TriggerIfEnabled(m.mnuViewTerritories);
-            break;
-        case toolbutton::kPlaceNames:
-            TriggerIfEnabled(m.mnuViewPlaceNames);
-            break;
-        case toolbutton::kMovementMode:
-            SetMovementMode(true);
-            break;
-        case toolbutton::kInfoMode:
-            SetMovementMode(false);
-            break;
-        case toolbutton::kLoadTurn:
-            TriggerIfEnabled(m.mnuFileLoadTurn);
-            break;
-        case toolbutton::kSaveTurn:
-            TriggerIfEnabled(m.mnuFileSaveTurn);
-            break;
-        case toolbutton::kHelp:
-            TriggerIfEnabled(m.mnuHelpContents);
-            break;
-        default:
-            break;
+    if (button == toolbutton::kMovementMode || button == toolbutton::kInfoMode) {
+        SetMovementMode(button == toolbutton::kMovementMode);
+        return;
     }
+    // Every other button does what its menu entry does (an entry not yet connected does nothing).
+    const std::pair<int, QAction*> entries[] = {
+        {toolbutton::kAllies, m.mnuViewFriends},        {toolbutton::kEnemies, m.mnuViewEnemies},
+        {toolbutton::kTerritory, m.mnuViewTerritories}, {toolbutton::kPlaceNames, m.mnuViewPlaceNames},
+        {toolbutton::kLoadTurn, m.mnuFileLoadTurn},     {toolbutton::kSaveTurn, m.mnuFileSaveTurn},
+        {toolbutton::kHelp, m.mnuHelpContents}};
+    for (auto [which, entry] : entries)
+        if (which == button) TriggerIfEnabled(entry);
 }
 
 void frmMain::TrailLengthChosen(int steps) {
