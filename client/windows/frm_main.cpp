@@ -634,9 +634,19 @@ void frmMain::AddMoveStep(int x, int y) {
     picMap()->update();
 }
 
+SelectedTroop frmMain::SelectedNow() {
+    SelectedTroop troop = Selected();
+    if (!troop.Exists()) return troop;
+    Tolerant([&] {
+        if (auto now = ReadTroop(client_.session().db(), troop.character, troop.key)) troop = *now;
+    });
+    return troop;
+}
+
 void frmMain::BuildMovementPlot() {
     Session& session = client_.session();
-    const SelectedTroop troop = Selected();
+    // Where the troop stands now (a loaded turn may have moved it since it was selected).
+    const SelectedTroop troop = SelectedNow();
     // The layer starts afresh, so that the route of a troop selected before never stays behind.
     painter_.ClearTransient();
     int trail = 0, plotted = 0;
@@ -670,12 +680,9 @@ void frmMain::BuildTroopMenu(int x, int y) {
 }
 
 void frmMain::OpenOrderDialog(int16_t orderType, int32_t key, int16_t mode) {
-    SelectedTroop troop = Selected();
-    if (!troop.Exists()) return;
     // The character's type and mana as they are now.
-    Tolerant([&] {
-        if (auto now = ReadTroop(client_.session().db(), troop.character, troop.key)) troop = *now;
-    });
+    const SelectedTroop troop = SelectedNow();
+    if (!troop.Exists()) return;
     if (troop.character) {
         frmCharacterOrder dialog(client_.session(), this);
         dialog.SetKey(key);
