@@ -100,11 +100,12 @@ std::vector<ListItem> Targets(Session& session, bool character, int kind, bool s
         } catch (const Fault&) {
         }
     };
-    if (kind == 0 || kind == 1 || kind == 3)
+    using namespace targetkind;
+    if (kind == kKnown || kind == kNotHostile || kind == kOwn)
         add(own + k + (character ? " ORDER BY CharacterKey" : " ORDER BY UnitKey"));
-    if (kind == 0 || kind == 1) add(sighted("< 2"));
-    if (kind == 0 || kind == 2) add(sighted("> 2"));
-    if (kind == 0 || kind == 1 || kind == 2) add(sighted("= 2"));
+    if (kind == kKnown || kind == kNotHostile) add(sighted("< 2"));
+    if (kind == kKnown || kind == kNotFriendly) add(sighted("> 2"));
+    if (kind == kKnown || kind == kNotHostile || kind == kNotFriendly) add(sighted("= 2"));
     return items;
 }
 
@@ -181,14 +182,14 @@ std::vector<ListItem> UnitOrderTargets(Session& session, int32_t order) {
             return WaitSteps();
         case unitorder::kWaitForUnit:
         case unitorder::kTrackUnit:
-            return AddUnitTargets(session, 0);
+            return AddUnitTargets(session, targetkind::kKnown);
         case unitorder::kWaitForCharacter:
         case unitorder::kTrackCharacter:
-            return AddCharacterTargets(session, 0);
+            return AddCharacterTargets(session, targetkind::kKnown);
         case unitorder::kMerge:
-            return AddUnitTargets(session, 3);
+            return AddUnitTargets(session, targetkind::kOwn);
         case unitorder::kAttach:
-            return AddUnitTargets(session, 1);
+            return AddUnitTargets(session, targetkind::kNotHostile);
         default:
             return {};
     }
@@ -200,12 +201,12 @@ std::vector<ListItem> CharacterOrderTargets(Session& session, int32_t order) {
             return WaitSteps();
         case characterorder::kWaitForUnit:
         case characterorder::kFollowUnit:
-            return AddUnitTargets(session, 0);
+            return AddUnitTargets(session, targetkind::kKnown);
         case characterorder::kWaitForCharacter:
         case characterorder::kFollowCharacter:
-            return AddCharacterTargets(session, 0);
+            return AddCharacterTargets(session, targetkind::kKnown);
         case characterorder::kAttach:
-            return AddUnitTargets(session, 1);
+            return AddUnitTargets(session, targetkind::kNotHostile);
         case characterorder::kRecruit: {
             std::vector<ListItem> items{{"(Any)", 0}};
             for (int16_t type = trooptype::kFoot; type <= trooptype::kAirborn; ++type)
@@ -213,14 +214,14 @@ std::vector<ListItem> CharacterOrderTargets(Session& session, int32_t order) {
             return items;
         }
         case characterorder::kInfiltrate:
-            return Prepend({"(Any Enemy)", -1}, AddUnitTargets(session, 2, true));
+            return Prepend({"(Any Enemy)", -1}, AddUnitTargets(session, targetkind::kNotFriendly, true));
         case spell::kTeleport:
         case spell::kHeal:
-            return AddCharacterTargets(session, 0, true);
+            return AddCharacterTargets(session, targetkind::kKnown, true);
         case spell::kMassTeleport:
-            return AddUnitTargets(session, 0, true);
+            return AddUnitTargets(session, targetkind::kKnown, true);
         case spell::kFlight:
-            return Prepend({"(All present)", 0}, AddUnitTargets(session, 0, true));
+            return Prepend({"(All present)", 0}, AddUnitTargets(session, targetkind::kKnown, true));
         case spell::kAlterEarth: {
             std::vector<ListItem> items;
             for (int16_t code = terrain::kPlain; code <= terrain::kVolcano; ++code)
@@ -230,9 +231,9 @@ std::vector<ListItem> CharacterOrderTargets(Session& session, int32_t order) {
         }
         case spell::kDiversion:
         case spell::kJinx:
-            return AddUnitTargets(session, 2, true);
+            return AddUnitTargets(session, targetkind::kNotFriendly, true);
         case spell::kProtection:
-            return AddUnitTargets(session, 1);
+            return AddUnitTargets(session, targetkind::kNotHostile);
         default:
             return {};
     }

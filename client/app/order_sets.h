@@ -47,9 +47,17 @@ std::vector<ListItem> UnitOrderItems();
 // its mana affords.
 std::vector<ListItem> CharacterOrderItems(int16_t characterType, int16_t orderType, int32_t mana);
 
-// The units and characters an order may name, by kind: 0 everybody known, 1 own, friendly and neutral,
-// 2 hostile and neutral, 3 own only. Sighted troops count when sighted within Oldest Sightings turns, or
-// with seenThisTurn in the last turn only. Entries read "Name - #key", each troop once.
+// The kinds of troops an order may name.
+namespace targetkind {
+inline constexpr int kKnown = 0;        // every troop the kingdom knows
+inline constexpr int kNotHostile = 1;   // its own, friendly and neutral troops
+inline constexpr int kNotFriendly = 2;  // hostile and neutral troops
+inline constexpr int kOwn = 3;          // its own troops only
+}  // namespace targetkind
+
+// The units and characters an order may name, by kind (targetkind). Sighted troops count when sighted within
+// Oldest Sightings turns, or with seenThisTurn in the last turn only. Entries read "Name - #key", each troop
+// once.
 std::vector<ListItem> AddUnitTargets(Session& session, int kind, bool seenThisTurn = false);
 std::vector<ListItem> AddCharacterTargets(Session& session, int kind, bool seenThisTurn = false);
 

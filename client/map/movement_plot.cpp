@@ -64,28 +64,21 @@ void MovementPlot::Build(Db& db, const PlotTroop& troop, int trailLength, int pl
                           "CharacterOrder WHERE CharacterKey = ?"
                         : "SELECT X, Y, UnitOrderKey AS OrderKey, TurnNumber, Order1, Order2 FROM UnitOrder "
                           "WHERE UnitKey = ?";
-    // The trail runs backwards from where the troop stands, newest step first.
-    try {
-        for (const Row& row : db.Query(sql + " AND TurnNumber <> 0 ORDER BY 3 DESC LIMIT ?", troop.key,
-                                       std::max(trailLength, 0))) {
-            int x = row.Int32("X"), y = row.Int32("Y");
-            AddPlotSegment(none, x, y, kTrailColour, false);
-            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(none, x, y, kTrailFill);
-            ++trail_;
+    auto read = [&](const char* part, int length, QColor colour, QColor fill, int& count) {
+        try {
+            for (const Row& row : db.Query(sql + part, troop.key, std::max(length, 0))) {
+                int x = row.Int32("X"), y = row.Int32("Y");
+                AddPlotSegment(none, x, y, colour, false);
+                if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(none, x, y, fill);
+                ++count;
+            }
+        } catch (const Fault&) {
         }
-    } catch (const Fault&) {
-    }
+    };
+    // The trail runs backwards from where the troop stands, newest step first; the plot forwards from there.
+    read(" AND TurnNumber <> 0 ORDER BY 3 DESC LIMIT ?", trailLength, kTrailColour, kTrailFill, trail_);
     pen_ = HexCentre(troop.x, troop.y);
-    try {
-        for (const Row& row : db.Query(sql + " AND TurnNumber = 0 ORDER BY 3 ASC LIMIT ?", troop.key,
-                                       std::max(plotLength, 0))) {
-            int x = row.Int32("X"), y = row.Int32("Y");
-            AddPlotSegment(none, x, y, kPlotColour, false);
-            if (row.Int("Order1") != 0 || row.Int("Order2") != 0) MarkOrderHex(none, x, y, kPlotFill);
-            ++plot_;
-        }
-    } catch (const Fault&) {
-    }
+    read(" AND TurnNumber = 0 ORDER BY 3 ASC LIMIT ?", plotLength, kPlotColour, kPlotFill, plot_);
     Draw(layer);
 }
 

@@ -551,37 +551,18 @@ void frmMain::ToolbarPressed(int button, QPoint where) {
 
 void frmMain::ToolbarClicked(int button) {
     const MainMenus& m = menus_;
-    switch (button) {
-        case toolbutton::kAllies:
-            TriggerIfEnabled(m.mnuViewFriends);
-            break;
-        case toolbutton::kEnemies:
-            TriggerIfEnabled(m.mnuViewEnemies);
-            break;
-        case toolbutton::kTerritory:
-            TriggerIfEnabled(m.mnuViewTerritories);
-            break;
-        case toolbutton::kPlaceNames:
-            TriggerIfEnabled(m.mnuViewPlaceNames);
-            break;
-        case toolbutton::kMovementMode:
-            SetMovementMode(true);
-            break;
-        case toolbutton::kInfoMode:
-            SetMovementMode(false);
-            break;
-        case toolbutton::kLoadTurn:
-            TriggerIfEnabled(m.mnuFileLoadTurn);
-            break;
-        case toolbutton::kSaveTurn:
-            TriggerIfEnabled(m.mnuFileSaveTurn);
-            break;
-        case toolbutton::kHelp:
-            TriggerIfEnabled(m.mnuHelpContents);
-            break;
-        default:
-            break;
+    if (button == toolbutton::kMovementMode || button == toolbutton::kInfoMode) {
+        SetMovementMode(button == toolbutton::kMovementMode);
+        return;
     }
+    // Every other button does what its menu entry does (an entry not yet connected does nothing).
+    const std::pair<int, QAction*> entries[] = {
+        {toolbutton::kAllies, m.mnuViewFriends},        {toolbutton::kEnemies, m.mnuViewEnemies},
+        {toolbutton::kTerritory, m.mnuViewTerritories}, {toolbutton::kPlaceNames, m.mnuViewPlaceNames},
+        {toolbutton::kLoadTurn, m.mnuFileLoadTurn},     {toolbutton::kSaveTurn, m.mnuFileSaveTurn},
+        {toolbutton::kHelp, m.mnuHelpContents}};
+    for (auto [which, entry] : entries)
+        if (which == button) TriggerIfEnabled(entry);
 }
 
 void frmMain::TrailLengthChosen(int steps) {
@@ -655,9 +636,19 @@ void frmMain::AddMoveStep(int x, int y) {
     picMap()->update();
 }
 
+SelectedTroop frmMain::SelectedNow() {
+    SelectedTroop troop = Selected();
+    if (!troop.Exists()) return troop;
+    Tolerant([&] {
+        if (auto now = ReadTroop(client_.session().db(), troop.character, troop.key)) troop = *now;
+    });
+    return troop;
+}
+
 void frmMain::BuildMovementPlot() {
     Session& session = client_.session();
-    const SelectedTroop troop = Selected();
+    // Where the troop stands now (a loaded turn may have moved it since it was selected).
+    const SelectedTroop troop = SelectedNow();
     // The layer starts afresh, so that the route of a troop selected before never stays behind.
     painter_.ClearTransient();
     int trail = 0, plotted = 0;
@@ -691,12 +682,9 @@ void frmMain::BuildTroopMenu(int x, int y) {
 }
 
 void frmMain::OpenOrderDialog(int16_t orderType, int32_t key, int16_t mode) {
-    SelectedTroop troop = Selected();
-    if (!troop.Exists()) return;
     // The character's type and mana as they are now.
-    Tolerant([&] {
-        if (auto now = ReadTroop(client_.session().db(), troop.character, troop.key)) troop = *now;
-    });
+    const SelectedTroop troop = SelectedNow();
+    if (!troop.Exists()) return;
     if (troop.character) {
         frmCharacterOrder dialog(client_.session(), this);
         dialog.SetKey(key);

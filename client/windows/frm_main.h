@@ -154,6 +154,8 @@ class frmMain : public QMainWindow {
     // The troop selected in each troop panel; the one of the visible panel is the selected troop, which
     // map clicks plot for (none while the court shows).
     SelectedTroop Selected() const;
+    // The selected troop as the database has it now.
+    SelectedTroop SelectedNow();
     const SelectedTroop& SelectedIn(SidePanel panel) const;
     // Records the troop a panel has selected (the panel shows it on the map itself).
     void SetSelectedTroop(const SelectedTroop& troop);

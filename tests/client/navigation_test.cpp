@@ -13,6 +13,7 @@
 #include "client/app/client_session.h"
 #include "client/map/geometry.h"
 #include "client/windows/frm_main.h"
+#include "client/windows/label_button.h"
 #include "client/windows/navigator_panel.h"
 #include "client/windows/side_panel.h"
 #include "client/windows/tab_strip.h"
@@ -293,6 +294,24 @@ TEST_F(NavigationTest, MapEditingWidensTheWindowForThePalette) {
     window->SetMode(1);
     EXPECT_EQ(window->minimumSize(), QSize(467, 480));
     EXPECT_FALSE(window->PaletteArea()->isVisible());
+}
+
+TEST(LabelButtonTest, TurnsWhiteWhileHeldAndActsOnTheClick) {
+    LabelButton button(QStringLiteral(">"));
+    button.resize(20, 20);
+    int clicks = 0;
+    QObject::connect(&button, &LabelButton::clicked, [&] { ++clicks; });
+    EXPECT_EQ(button.Background(), QColor(192, 192, 192));
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button.Background(), QColor(255, 255, 255));
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button.Background(), QColor(192, 192, 192));
+    EXPECT_EQ(clicks, 1);
+    // Released away from the label, it does nothing.
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
