@@ -11,6 +11,7 @@
 #include "client/windows/frm_main.h"
 #include "client/windows/frm_new.h"
 #include "client/windows/frm_options.h"
+#include "client/windows/side_panel.h"
 #include "core/common/errors.h"
 #include "core/database/preferences.h"
 #include "core/maintenance/maintenance.h"
@@ -42,9 +43,10 @@ bool Guarded(Session& session, Work work) {
 
 void OptimiseAndBackup(frmMain& window) {
     Session& session = window.Client().session();
-    if (!session.ui().AskYesNo("Optimise and backup the data. This may take a minute or two and creates a file "
-                               "called skar.bak. Are you sure?",
-                               "Skarnhold"))
+    if (!session.ui().AskYesNo(
+            "Optimise and backup the data. This may take a minute or two and creates a file "
+            "called skar.bak. Are you sure?",
+            "Skarnhold"))
         return;
     OptimiseDatabase(session);
 }
@@ -72,8 +74,11 @@ bool ShowNewGameDialog(ClientSession& client, QWidget* parent) {
 }
 
 void NewGame(frmMain& window) {
-    ShowNewGameDialog(window.Client(), &window);
-    // With or without a new game, the map is taken up again from the game that is open.
+    if (ShowNewGameDialog(window.Client(), &window)) {
+        // The game master is logged on to the new game, as after File > Logon.
+        window.TakeUpLogon();
+        return;
+    }
     window.LoadMapGraphics();
     LoadMap(window.Client().session());
 }
@@ -101,6 +106,7 @@ void LoadTurn(frmMain& window) {
     window.Painter().ReloadMap();
     LoadMap(session);
     window.RedrawOverlays();
+    Guarded(session, [&] { window.Panel(window.VisiblePanel())->Fill(); });
     session.ui().SetBusy(false);
     bool redraw = false;
     if (Guarded(session, [&] { redraw = AnnounceLoadedTurn(session); }) && redraw) window.RefreshMap();
@@ -133,7 +139,8 @@ void ViewOptions(frmMain& window) {
         painter.DrawBaseMap();
     if (after.politicalMap != before.politicalMap) painter.DrawNavigator();
     window.RedrawOverlays();
-    Guarded(session, [&] { ApplyReportFontSize(&window, GetPreference(session, pref::kReportFontSize).AsDouble()); });
+    Guarded(session,
+            [&] { ApplyReportFontSize(&window, GetPreference(session, pref::kReportFontSize).AsDouble()); });
     if (!after.saveMapGraphics) {
         std::error_code ignored;
         std::filesystem::remove(map::kBaseMapCache, ignored);

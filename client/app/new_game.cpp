@@ -101,7 +101,8 @@ NewGameResult GenerateGame(ClientSession& client, const WorldOptions& options) {
         lines.emplace_back();
         lines.insert(lines.end(), capture.Lines().begin(), capture.Lines().end());
         if (exported.AllResultsWritten())
-            lines.emplace_back("Send each player who plays by files Start.dat and his results file of turn 0.");
+            lines.emplace_back(
+                "Send each player who plays by files Start.dat and his results file of turn 0.");
     }
     ui.SetBusy(false);
     ui.Report(std::string(kNewGameTitle) + " - " + options.name, lines);
@@ -117,11 +118,12 @@ std::vector<std::string> WorldSummaryLines(const WorldSummary& s) {
                     std::to_string(s.largestLandMass) + " hexes; " + std::to_string(s.rivers) + " rivers; " +
                     std::to_string(s.zones) + " zones; " + std::to_string(s.cities) + " cities.");
     for (const KingdomSummary& k : s.kingdoms) {
-        lines.push_back(k.name + " (" + k.player + ", " + (k.online ? "on-line" : "by files") + "): capital " +
-                        k.capital + " at " + std::to_string(k.throneX) + "," + std::to_string(k.throneY) + "; " +
-                        std::to_string(k.hexes) + " hexes, " + std::to_string(k.zones) + " zones, " +
-                        std::to_string(k.cities) + " cities, " + Thousands(k.population) + " people, " +
-                        std::to_string(k.units) + " units of " + Thousands(k.men) + " men.");
+        lines.push_back(k.name + " (" + k.player + ", " + (k.online ? "on-line" : "by files") +
+                        "): capital " + k.capital + " at " + std::to_string(k.throneX) + "," +
+                        std::to_string(k.throneY) + "; " + std::to_string(k.hexes) + " hexes, " +
+                        std::to_string(k.zones) + " zones, " + std::to_string(k.cities) + " cities, " +
+                        Thousands(k.population) + " people, " + std::to_string(k.units) + " units of " +
+                        Thousands(k.men) + " men.");
     }
     return lines;
 }

@@ -56,7 +56,8 @@ LoadTurnOutcome LoadTurnFiles(Session& session) {
 }
 
 bool AnnounceLoadedTurn(Session& session) {
-    auto player = session.db().QueryRow("SELECT * FROM Player WHERE PlayerKey = ?", session.CurrentPlayerKey());
+    auto player =
+        session.db().QueryRow("SELECT * FROM Player WHERE PlayerKey = ?", session.CurrentPlayerKey());
     const int messages = session.NewMessageCount();
     const std::string news =
         messages > 0 ? "There are " + std::to_string(messages) + " new messages for you." : std::string();
@@ -65,8 +66,9 @@ bool AnnounceLoadedTurn(Session& session) {
             (news.empty() ? "" : news + "\r\n\r\n") + "The map has changed. Do you want to redraw it now?",
             "Upadate Map");
     }
-    session.ui().Message(news.empty() ? "Game turn successfully loaded." : "Game turn successfully loaded. " + news,
-                         Icon::Information);
+    session.ui().Message(
+        news.empty() ? "Game turn successfully loaded." : "Game turn successfully loaded. " + news,
+        Icon::Information);
     return false;
 }
 

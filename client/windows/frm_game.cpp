@@ -45,8 +45,9 @@ frmGame::frmGame(ClientSession& client, QWidget* parent) : QDialog(parent), clie
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
         box->setPlaceholderText(tr("unchanged"));
     }
-    txtPassword_->setWhatsThis(tr("Type a new password for the game master here, and again below. The "
-                                  "password in use is never shown; left empty, it stays as it is."));
+    txtPassword_->setWhatsThis(
+        tr("Type a new password for the game master here, and again below. The "
+           "password in use is never shown; left empty, it stays as it is."));
 
     struct Option {
         QLineEdit*& box;

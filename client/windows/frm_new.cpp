@@ -120,8 +120,9 @@ frmNew::frmNew(ClientSession& client, QWidget* parent) : QDialog(parent), client
     fraWorld_->setObjectName(QStringLiteral("fraWorld"));
     fraWorld_->setCheckable(true);
     fraWorld_->setChecked(false);
-    fraWorld_->setToolTip(tr("Make the whole world of the new map: land and seas, rivers, zones, one "
-                             "kingdom with its player for each, and their first troops"));
+    fraWorld_->setToolTip(
+        tr("Make the whole world of the new map: land and seas, rivers, zones, one "
+           "kingdom with its player for each, and their first troops"));
     spnKingdoms_ = new QSpinBox(fraWorld_);
     spnKingdoms_->setObjectName(QStringLiteral("spnKingdoms"));
     spnKingdoms_->setRange(1, 16);

@@ -127,15 +127,16 @@ bool ClearCopiedGame(Session& session, const std::string& name, const std::strin
     Db& db = session.db();
     {
         Db::Savepoint transaction(db);
-        for (const char* sql : {"DELETE FROM Unit", "DELETE FROM UnitOrder", "DELETE FROM Character",
-                                "DELETE FROM CharacterOrder", "DELETE FROM Sighting", "DELETE FROM Beast",
-                                "DELETE FROM Report", "DELETE FROM Influence", "DELETE FROM KingdomEncounter",
-                                "DELETE FROM LastKey WHERE TypeKey <> 3 AND TypeKey <> 9", "DELETE FROM Message",
-                                "DELETE FROM Player", "DELETE FROM Preference", "DELETE FROM Kingdom",
-                                "Update Zone Set KingdomKey = -1", "Update Zone Set UnitKey = 0",
-                                "Update Zone Set MilitiaKey = 0", "Update Location Set KingdomKey = -1",
-                                // The turn files of the game copied from are no concern of the new one.
-                                "DELETE FROM ImportedOrders", "DELETE FROM PendingResults"}) {
+        for (const char* sql :
+             {"DELETE FROM Unit", "DELETE FROM UnitOrder", "DELETE FROM Character",
+              "DELETE FROM CharacterOrder", "DELETE FROM Sighting", "DELETE FROM Beast", "DELETE FROM Report",
+              "DELETE FROM Influence", "DELETE FROM KingdomEncounter",
+              "DELETE FROM LastKey WHERE TypeKey <> 3 AND TypeKey <> 9", "DELETE FROM Message",
+              "DELETE FROM Player", "DELETE FROM Preference", "DELETE FROM Kingdom",
+              "Update Zone Set KingdomKey = -1", "Update Zone Set UnitKey = 0",
+              "Update Zone Set MilitiaKey = 0", "Update Location Set KingdomKey = -1",
+              // The turn files of the game copied from are no concern of the new one.
+              "DELETE FROM ImportedOrders", "DELETE FROM PendingResults"}) {
             db.Exec(sql);
         }
         if (!db.QueryRow("SELECT * FROM Game")) {

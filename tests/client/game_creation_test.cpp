@@ -92,7 +92,8 @@ TEST_F(NewGameDialogTest, RefusesWhatCannotMakeAGame) {
     const Case cases[] = {
         {"   ", "a", "a", "(No)", "40", "40", "Please enter a unique name for this game."},
         {"Ash", "", "", "(No)", "40", "40", "Please enter a password for this game."},
-        {"Ash", "a", "b", "(No)", "40", "40", "The password was not correctly verified. Please re-enter both."},
+        {"Ash", "a", "b", "(No)", "40", "40",
+         "The password was not correctly verified. Please re-enter both."},
         {"Ash", "a", "a", "(No)", "19", "40", "The width must be between 20 and 120. Please re-enter."},
         {"Ash", "a", "a", "(No)", "121", "40", "The width must be between 20 and 120. Please re-enter."},
         {"Ash", "a", "a", "(No)", "20", "131", "The height must be between 20 and 130. Please re-enter."},
@@ -175,7 +176,8 @@ TEST_F(NewGameDialogTest, AGeneratedWorldComesWithItsStartFilesAndASummary) {
     EXPECT_EQ(ui.reportTitle, "New Game - Wild");
     ASSERT_GE(ui.report.size(), 5u);
     EXPECT_EQ(ui.report[0], "World: 32 x 26, continents, seed 11.");
-    EXPECT_EQ(ui.report.back(), "Send each player who plays by files Start.dat and his results file of turn 0.");
+    EXPECT_EQ(ui.report.back(),
+              "Send each player who plays by files Start.dat and his results file of turn 0.");
 }
 
 TEST_F(NewGameDialogTest, NewGameFromTheLogonDialogThatMakesNoGameEndsLikeCancel) {

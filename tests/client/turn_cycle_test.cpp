@@ -110,7 +110,8 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
     Db& masterDb = gm.session().db();
     EXPECT_EQ(GameTurn(gm.session()), 1);
     EXPECT_EQ(masterDb.Scalar("SELECT Name FROM Kingdom WHERE KingdomKey = 1").AsText(), "Marches of Ilm");
-    EXPECT_TRUE(fs::exists(masterPrograms / "Cycle" / ReadFileName(orders, kOrdersEnding, kOrdersReadEnding)));
+    EXPECT_TRUE(
+        fs::exists(masterPrograms / "Cycle" / ReadFileName(orders, kOrdersEnding, kOrdersReadEnding)));
     EXPECT_EQ(gmUi.reportTitle, "Cycle - Turn 1");
     ASSERT_GE(gmUi.report.size(), 4u);
     EXPECT_EQ(gmUi.report[0].rfind("Player 1: " + orders + " imported", 0), 0u) << gmUi.report[0];
@@ -164,9 +165,10 @@ TEST_F(ClientTurnCycleTest, AMissingResultsFileMayBeSkippedForTheNextTurns) {
     EXPECT_EQ(LoadTurnFiles(player.session()), LoadTurnOutcome::Loaded);
     EXPECT_EQ(GameTurn(player.session()), 2);
     EXPECT_EQ(Texts(playerUi),
-              (std::vector<std::string>{"Could not find file C000001U.IN\r\n\r\nDo you want to load the next turn's file?",
-                                        "Could not find file C000001U.IN\r\n\r\nDo you want to load the next turn's file?",
-                                        "Could not find file C001001U.IN\r\n\r\nDo you want to load the next turn's file?"}));
+              (std::vector<std::string>{
+                  "Could not find file C000001U.IN\r\n\r\nDo you want to load the next turn's file?",
+                  "Could not find file C000001U.IN\r\n\r\nDo you want to load the next turn's file?",
+                  "Could not find file C001001U.IN\r\n\r\nDo you want to load the next turn's file?"}));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class NewGameTest : public testing::Test {
         old.Insert("LocationName", {{"X", 1}, {"Y", 1}, {"Name", "Harrowdale"}});
         for (int k : {2, 1}) {
             old.Insert("Kingdom", {{"KingdomKey", k}, {"Name", "Kingdom " + std::to_string(k)}});
-            old.Insert("Player", {{"PlayerKey", k + 4}, {"Name", "P" + std::to_string(k)}, {"KingdomKey", k}});
+            old.Insert("Player",
+                       {{"PlayerKey", k + 4}, {"Name", "P" + std::to_string(k)}, {"KingdomKey", k}});
         }
         old.Insert("Unit", {{"UnitKey", 40}, {"KingdomKey", 2}, {"Number", 100}});
         old.Insert("Character", {{"CharacterKey", 6}, {"KingdomKey", 1}});
@@ -63,7 +64,8 @@ class NewGameTest : public testing::Test {
 };
 
 TEST_F(NewGameTest, ANewMapOfOneTerrainIsOpenedForTheAdministrator) {
-    ASSERT_EQ(Make({.name = "Iron Crown", .width = 20, .height = 20, .defaultTerrain = 5}), NewGameResult::Created);
+    ASSERT_EQ(Make({.name = "Iron Crown", .width = 20, .height = 20, .defaultTerrain = 5}),
+              NewGameResult::Created);
     EXPECT_EQ(fs::current_path(), programs / "Iron Crown");
     EXPECT_TRUE(session.IsAdministrator());
     EXPECT_EQ(session.MapMaxX(), 19);
@@ -79,7 +81,8 @@ TEST_F(NewGameTest, ANewMapOfOneTerrainIsOpenedForTheAdministrator) {
 }
 
 TEST_F(NewGameTest, ACopyKeepsTheWorldWithoutItsPeopleAndRestartsTheirKeys) {
-    ASSERT_EQ(Make({.name = "Second Age", .copyFrom = "Old", .width = 5, .height = 5}), NewGameResult::Created);
+    ASSERT_EQ(Make({.name = "Second Age", .copyFrom = "Old", .width = 5, .height = 5}),
+              NewGameResult::Created);
     Db& db = session.db();
     auto game = db.QueryRow("SELECT * FROM Game");
     EXPECT_EQ(game->Text("Name"), "Second Age");
@@ -112,13 +115,20 @@ TEST_F(NewGameTest, ANameOrFileThatFailsLeavesNoGameFolderBehind) {
         const char* message;
     };
     const Case cases[] = {
-        {{.name = "Old", .width = 20, .height = 20}, false, "Could not create game. Please select another name"},
-        {{.name = "../Escape", .width = 20, .height = 20}, false,
+        {{.name = "Old", .width = 20, .height = 20},
+         false,
          "Could not create game. Please select another name"},
-        {{.name = "..", .width = 20, .height = 20}, false, "Could not create game. Please select another name"},
-        {{.name = "Fresh", .width = 20, .height = 20}, true,
+        {{.name = "../Escape", .width = 20, .height = 20},
+         false,
+         "Could not create game. Please select another name"},
+        {{.name = "..", .width = 20, .height = 20},
+         false,
+         "Could not create game. Please select another name"},
+        {{.name = "Fresh", .width = 20, .height = 20},
+         true,
          "Could not create new game. Please select another name"},
-        {{.name = "Fresh", .copyFrom = "Lost", .width = 20, .height = 20}, false,
+        {{.name = "Fresh", .copyFrom = "Lost", .width = 20, .height = 20},
+         false,
          "Could not copy game. Please select another name"},
     };
     for (const Case& c : cases) {
