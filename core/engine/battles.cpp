@@ -323,11 +323,11 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                             e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
                             // The words of a mortal wound follow the standard three wounds, whatever the
                             // game's limit.
-                            WriteReport(e, troop::kCharacter, key,
-                                        health > 3
-                                            ? "I have been mortally wounded in the battle, I don't think I "
-                                              "will make it."
-                                            : "I have been wounded in the battle.");
+                            WriteReport(
+                                e, troop::kCharacter, key,
+                                health > 3
+                                    ? "I have been mortally wounded in the battle, I don't think I will make it."
+                                    : "I have been wounded in the battle.");
                         }
                     });
                 }

@@ -140,32 +140,28 @@ void CreateStorm(Engine& e, int16_t x, int16_t y) {
                                   key);
                         ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
                                      static_cast<int16_t>(unit.Int("Y")));
-                        WriteReport(e, troop::kUnit, key,
-                                    "The storms in this region are terrible, we have been blown off course "
-                                    "and lost our "
-                                    "bearing. Some of our number did not survive the storm.");
+                        WriteReport(
+                            e, troop::kUnit, key,
+                            "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");
                     } else {
-                        WriteReport(e, troop::kUnit, key,
-                                    "The storms in this region are too harsh to carry on. We have tied up at "
-                                    "a near by "
-                                    "inn.");
+                        WriteReport(
+                            e, troop::kUnit, key,
+                            "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
                         e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
                     }
                     break;
                 case trooptype::kAirborn:
                     e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
                               RoundToInt32(number * (overWater ? 0.3 : 0.8)), key);
-                    WriteReport(e, troop::kUnit, key,
-                                "The storms in this region are terrible, we have gone to ground. Some of our "
-                                "number did "
-                                "not survive the storm.");
+                    WriteReport(
+                        e, troop::kUnit, key,
+                        "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the storm.");
                     e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
                     break;
                 default:
                     WriteReport(
                         e, troop::kUnit, key,
-                        "The storms in this region are too harsh to carry on. We have billeted at a near by "
-                        "inn.");
+                        "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
                     e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
                     break;
             }
@@ -208,10 +204,9 @@ void CreatePlague(Engine& e, int16_t x, int16_t y) {
             int32_t key = unit.Int32("UnitKey");
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit.Dbl("Number") * 0.9),
                       key);
-            WriteReport(e, troop::kUnit, key,
-                        "Some of our number have gone down with the plague, this land is accursed! We cannot "
-                        "carry out "
-                        "our orders until we have rested.");
+            WriteReport(
+                e, troop::kUnit, key,
+                "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our orders until we have rested.");
             e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
         });
     }
@@ -247,22 +242,19 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
                     slain = true;
                     WriteReport(
                         e, troop::kCharacter, key,
-                        "A hideous beast has descended on me, after many hours of struggle the beast was "
-                        "slayed.");
+                        "A hideous beast has descended on me, after many hours of struggle the beast was slayed.");
                     break;
                 case charactertype::kLeader: {
                     int64_t health = character.Int("Health") + 1;
                     e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
                     if (health > e.MaxWounds)
-                        WriteReport(e, troop::kCharacter, key,
-                                    "I was attacked by a hideous beast.  After several hours of struggle the "
-                                    "beast has "
-                                    "the better of me, I have escaped but I have suffered a mortal wound.");
+                        WriteReport(
+                            e, troop::kCharacter, key,
+                            "I was attacked by a hideous beast.  After several hours of struggle the beast has the better of me, I have escaped but I have suffered a mortal wound.");
                     else
-                        WriteReport(e, troop::kCharacter, key,
-                                    "I was attacked by a hideous beast. After several hours of struggle the "
-                                    "beast got "
-                                    "the better of me but I escaped wounded.");
+                        WriteReport(
+                            e, troop::kCharacter, key,
+                            "I was attacked by a hideous beast. After several hours of struggle the beast got the better of me but I escaped wounded.");
                     break;
                 }
                 default:
@@ -286,24 +278,21 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
             int32_t number = RoundToInt32(unit.Dbl("Number") - Divide(attack, unit.Dbl("Defence")));
             if (number <= 0) {
                 e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", key);
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured all but a handful of survivors.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all but a handful of survivors.");
                 return;
             }
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", number, key);
             if (unit.Dbl("Attack") * number > defence) {
                 slain = true;
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured many of us but we won out and the monster is no more.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we won out and the monster is no more.");
             } else {
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured many of us but we were able to beat the monster away.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we were able to beat the monster away.");
             }
         });
         if (slain) return 0;

@@ -99,8 +99,7 @@ void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
                           RoundToInt32(unit.Dbl("Number") * share), unit.Int("UnitKey"));
                 WriteReport(
                     e, troop::kUnit, unit.Int32("UnitKey"),
-                    "We are under seige. Supplies are short and morale is low, some of our number have "
-                    "deserted or fallen under the seige.");
+                    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen under the seige.");
             });
         }
         WriteSystemReport(
@@ -124,8 +123,7 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
         if (!court) {
             WriteSystemReport(
                 e, kingdomKey,
-                "Our capitol has fallen, we have lost all cities. Those around you blame you for this "
-                "tragedy. Fearing for your life you flee the realm never to return. You have lost!");
+                "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. Fearing for your life you flee the realm never to return. You have lost!");
         } else {
             e.db.Exec(
                 "UPDATE Kingdom SET ThroneX = ?, ThroneY = ?, Power = ?, Gold = ?, Development = 0, "
@@ -137,8 +135,7 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
                 kingdomKey);
             WriteSystemReport(
                 e, kingdomKey,
-                "Our capitol has fallen, we have moved court. We managed to escape with some gold but "
-                "this was a bad day in our history.");
+                "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad day in our history.");
         }
 
         auto conqueror = e.db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", newKingdomKey);

@@ -33,11 +33,9 @@ constexpr double kMassTeleportWear = 50;
 constexpr double kJinxWear = 30;
 
 constexpr const char* kTargetAreaRefusal =
-    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the "
-    "target.";
+    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the target.";
 constexpr const char* kJinxTargetAreaRefusal =
-    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the "
-    "target..";
+    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the target..";
 
 // A hex is warded when it is a city, has a road or has a town. A position without a hex is not.
 bool IsProtected(Engine& e, int x, int y) {
@@ -340,10 +338,10 @@ void Protection(Engine& e, int32_t casterKey, int32_t targetKey) {
 void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, int16_t x, int16_t y) {
     e.Trap(kProc, [&] {
         if (IsProtected(e, x, y)) {
-            ToCaster(e, casterKey,
-                     "I could not cast the " + SpellName(spell) +
-                         " spell as I lack the mana required to overcome the protective enchantments in this "
-                         "area.");
+            ToCaster(
+                e, casterKey,
+                "I could not cast the " + SpellName(spell) +
+                    " spell as I lack the mana required to overcome the protective enchantments in this area.");
             return;
         }
         switch (spell) {
@@ -370,10 +368,9 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
                 break;
             case spell::kSlowTime:
                 e.SlowTime = true;
-                ToCaster(e, casterKey,
-                         "I have cast the Slow Time spell. All troops in the realm are affected and will "
-                         "move at half "
-                         "speed");
+                ToCaster(
+                    e, casterKey,
+                    "I have cast the Slow Time spell. All troops in the realm are affected and will move at half speed");
                 break;
             case spell::kBattleMagic:
                 e.db.Exec("UPDATE Character SET Spell = Spell | 1 WHERE CharacterKey = ?", casterKey);
@@ -390,10 +387,9 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
                 break;
             case spell::kSummon:
                 CreateBeast(e, x, y);
-                ToCaster(e, casterKey,
-                         "I have cast the summon beast spell. A hideous beast has been summond forth and now "
-                         "roams the "
-                         "wilderness.");
+                ToCaster(
+                    e, casterKey,
+                    "I have cast the summon beast spell. A hideous beast has been summond forth and now roams the wilderness.");
                 break;
             case spell::kStorm:
                 CreateStorm(e, x, y);
