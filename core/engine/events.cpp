@@ -108,65 +108,68 @@ void CreateBeast(Engine& e, int16_t x, int16_t y) {
     AddBeast(e, x, y);
 }
 
+namespace {
+
+// What a storm does to one unit under it: ships at sea are scattered, fliers are brought down, and
+// everyone else halts where they are.
+void WeatherTheStorm(Engine& e, const Row& unit) {
+    int32_t key = unit.Int32("UnitKey");
+    bool overWater = IsWater(unit.Int("Terrain"));
+    double number = unit.Dbl("Number");
+    switch (unit.Int("TroopType")) {
+        case trooptype::kSeaGoing:
+            if (overWater) {
+                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(number * 0.4), key);
+                ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
+                             static_cast<int16_t>(unit.Int("Y")));
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");
+            } else {
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
+                e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            }
+            break;
+        case trooptype::kAirborn:
+            e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
+                      RoundToInt32(number * (overWater ? 0.3 : 0.8)), key);
+            WriteReport(
+                e, troop::kUnit, key,
+                "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the storm.");
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            break;
+        default:
+            WriteReport(
+                e, troop::kUnit, key,
+                "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            break;
+    }
+}
+
+}  // namespace
+
 void CreateStorm(Engine& e, int16_t x, int16_t y) {
     constexpr const char* kProc = "CreateStorm";
-    Rows units;
+    int halfWidth = 0;
+    int halfHeight = 0;
     bool found = false;
     e.Trap(kProc, [&] {
         const double maxX = e.session.MapMaxX(), maxY = e.session.MapMaxY();
-        auto halfWidth = static_cast<int>(RoundHalfEven(e.Rnd() * maxX / 10 + maxX / 20));
-        auto halfHeight = static_cast<int>(RoundHalfEven(e.Rnd() * maxY / 10 + maxY / 20));
-        if (!e.db.QueryRow("SELECT X FROM Location WHERE X = ? AND Y = ?", x, y)) return;
-        found = true;
-        units = e.db.Query(
-            "SELECT Unit.UnitKey, Unit.X, Unit.Y, Unit.Number, Unit.TroopType, Location.Terrain FROM Unit "
-            "INNER JOIN "
-            "Location ON Unit.X = Location.X AND Unit.Y = Location.Y WHERE Unit.X > ? AND Unit.X < ? AND "
-            "Unit.Y > ? "
-            "AND Unit.Y < ? ORDER BY Unit.UnitKey",
-            x - halfWidth, x + halfWidth, y - halfHeight, y + halfHeight);
+        halfWidth = static_cast<int>(RoundHalfEven(e.Rnd() * maxX / 10 + maxX / 20));
+        halfHeight = static_cast<int>(RoundHalfEven(e.Rnd() * maxY / 10 + maxY / 20));
+        found = e.db.QueryRow("SELECT X FROM Location WHERE X = ? AND Y = ?", x, y).has_value();
     });
     if (!found) return;
-
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
-            int32_t key = unit.Int32("UnitKey");
-            bool overWater = IsWater(unit.Int("Terrain"));
-            double number = unit.Dbl("Number");
-            switch (unit.Int("TroopType")) {
-                case trooptype::kSeaGoing:
-                    if (overWater) {
-                        e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(number * 0.4),
-                                  key);
-                        ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
-                                     static_cast<int16_t>(unit.Int("Y")));
-                        WriteReport(
-                            e, troop::kUnit, key,
-                            "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");
-                    } else {
-                        WriteReport(
-                            e, troop::kUnit, key,
-                            "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
-                        e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    }
-                    break;
-                case trooptype::kAirborn:
-                    e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
-                              RoundToInt32(number * (overWater ? 0.3 : 0.8)), key);
-                    WriteReport(
-                        e, troop::kUnit, key,
-                        "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the storm.");
-                    e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    break;
-                default:
-                    WriteReport(
-                        e, troop::kUnit, key,
-                        "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
-                    e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    break;
-            }
-        });
-    }
+    ForEachRow(
+        e, kProc,
+        "SELECT Unit.UnitKey, Unit.X, Unit.Y, Unit.Number, Unit.TroopType, Location.Terrain FROM Unit INNER JOIN "
+        "Location ON Unit.X = Location.X AND Unit.Y = Location.Y WHERE Unit.X > ? AND Unit.X < ? AND Unit.Y > ? "
+        "AND Unit.Y < ? ORDER BY Unit.UnitKey",
+        [&](const Row& unit) { WeatherTheStorm(e, unit); }, x - halfWidth, x + halfWidth, y - halfHeight,
+        y + halfHeight);
 }
 
 void CreatePlague(Engine& e, int16_t x, int16_t y) {
@@ -182,25 +185,18 @@ void CreatePlague(Engine& e, int16_t x, int16_t y) {
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
 
-    Rows units;
     e.Trap(kProc, [&] {
         e.db.Exec(
-            "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.6), PopulationEvil = "
-            "bround(PopulationEvil * "
-            "0.6), InfluenceOwner = bround(InfluenceOwner * 0.8), InfluenceChallenger = "
-            "MIN(bround(InfluenceChallenger "
+            "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.6), PopulationEvil = bround(PopulationEvil * "
+            "0.6), InfluenceOwner = bround(InfluenceOwner * 0.8), InfluenceChallenger = MIN(bround(InfluenceChallenger "
             "* 1.2), 100) WHERE ZoneKey = ?",
             zoneKey);
     });
-    e.Trap(kProc, [&] {
-        units = e.db.Query(
-            "SELECT Unit.UnitKey, Unit.Number FROM Unit INNER JOIN Location ON Unit.X = Location.X AND "
-            "Unit.Y = "
-            "Location.Y WHERE Location.ZoneKey = ? ORDER BY Unit.UnitKey",
-            zoneKey);
-    });
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc,
+        "SELECT Unit.UnitKey, Unit.Number FROM Unit INNER JOIN Location ON Unit.X = Location.X AND Unit.Y = "
+        "Location.Y WHERE Location.ZoneKey = ? ORDER BY Unit.UnitKey",
+        [&](const Row& unit) {
             int32_t key = unit.Int32("UnitKey");
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit.Dbl("Number") * 0.9),
                       key);
@@ -208,8 +204,8 @@ void CreatePlague(Engine& e, int16_t x, int16_t y) {
                 e, troop::kUnit, key,
                 "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our orders until we have rested.");
             e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-        });
-    }
+        },
+        zoneKey);
 }
 
 int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t attack, int32_t defence) {
@@ -319,19 +315,15 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
 }
 
 void KillBeast(Engine& e, int32_t characterKey, int16_t x, int16_t y) {
-    Rows beasts;
-    e.Trap("KillBeast", [&] {
-        beasts = e.db.Query(
-            "SELECT BeastKey FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey", x, y);
-    });
-    for (const auto& beast : beasts) {
-        e.Trap("KillBeast", [&] {
+    ForEachRow(
+        e, "KillBeast", "SELECT BeastKey FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey",
+        [&](const Row& beast) {
             e.db.Exec("UPDATE Beast SET Attack = 0 WHERE BeastKey = ?", beast.Int("BeastKey"));
             WriteReport(
                 e, troop::kCharacter, characterKey,
                 "A hideous beast descended on me, after many hours of struggle the beast was slayed.");
-        });
-    }
+        },
+        x, y);
 }
 
 }  // namespace skar

@@ -339,22 +339,15 @@ void Consolidate(Engine& e, const Row& zone) {
 void ApplyEspionage(Engine& e) {
     e.Trap(kProc, [&] {
         bool alignInfluence = false;
-        Rows influences;
-        e.Trap(kProc, [&] {
-            alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool();
-            influences = e.db.Query("SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey");
-        });
-        for (const auto& influence : influences)
-            e.Trap(kProc, [&] { ApplyInfluence(e, influence, alignInfluence); });
+        e.Trap(kProc, [&] { alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool(); });
+        ForEachRow(e, kProc, "SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey",
+                   [&](const Row& influence) { ApplyInfluence(e, influence, alignInfluence); });
 
-        Rows challenged;
-        e.Trap(kProc, [&] {
-            challenged = e.db.Query(
-                "SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND "
-                "InfluenceChallenger > 50 ORDER BY ZoneKey");
-        });
-        for (const auto& zone : challenged)
-            e.Trap(kProc, [&] { Coup(e, zone); });
+        ForEachRow(
+            e, kProc,
+            "SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND InfluenceChallenger > 50 ORDER "
+            "BY ZoneKey",
+            [&](const Row& zone) { Coup(e, zone); });
 
         e.Trap(kProc, [&] {
             e.db.Exec(
@@ -363,13 +356,9 @@ void ApplyEspionage(Engine& e) {
             e.db.Exec("DELETE FROM Influence");
         });
 
-        Rows secure;
-        e.Trap(kProc, [&] {
-            secure = e.db.Query(
-                "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey");
-        });
-        for (const auto& zone : secure)
-            e.Trap(kProc, [&] { Consolidate(e, zone); });
+        ForEachRow(e, kProc,
+                   "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey",
+                   [&](const Row& zone) { Consolidate(e, zone); });
     });
 }
 

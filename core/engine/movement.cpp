@@ -195,17 +195,6 @@ void MoveBeast(Engine& e, const Row& beast) {
     e.Trap(kMovementPhase, [&] { SpotBeast(e, key, x, y); });
 }
 
-// Runs the query and then one unit of work per row, each under the procedure's trap, so that a failing
-// row is logged and the loop goes on.
-template <class Work, class... Args>
-void ForEachRow(Engine& e, std::string_view procName, const std::string& sql, Work&& work,
-                const Args&... args) {
-    Rows rows;
-    if (!e.Trap(procName, [&] { rows = e.db.Query(sql, args...); })) return;
-    for (const auto& row : rows)
-        e.Trap(procName, [&] { work(row); });
-}
-
 // Losses to a hazard: the unit loses one more than the count it reports, never going below 0.
 void SufferLosses(Engine& e, const Row& unit, double fraction, const std::string& before,
                   const std::string& after) {

@@ -107,13 +107,11 @@ void DoProductionPopulation(Engine& e) {
 
 void DoProductionCharacter(Engine& e) {
     int32_t tries = 0;
-    Rows kingdoms;
-    e.Trap("DoProductionCharacter", [&] {
-        tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt();
-        kingdoms = e.db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("DoProductionCharacter", [&] {
+    if (!e.Trap("DoProductionCharacter",
+                [&] { tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt(); }))
+        return;
+    ForEachRow(
+        e, "DoProductionCharacter", "SELECT * FROM Kingdom ORDER BY KingdomKey", [&](const Row& kingdom) {
             int64_t key = kingdom.Int("KingdomKey");
             // Volunteers come to the court; a kingdom without a capital on the map has none to come to.
             if (!OnTheMap(e, kingdom.Int("ThroneX"), kingdom.Int("ThroneY"))) return;
@@ -153,56 +151,47 @@ void DoProductionCharacter(Engine& e) {
             WriteSystemReport(e, static_cast<int32_t>(key),
                               "A new character has volunteered for action at your court.");
         });
-    }
 }
 
 void DoProductionGeneral(Engine& e) {
-    Rows kingdoms;
-    e.Trap("DoProductionGeneral", [&] {
-        kingdoms = e.db.Query("SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("DoProductionGeneral", [&] {
-            int64_t key = kingdom.Int("KingdomKey");
-            auto count = [&](const char* sql) { return e.db.Scalar(sql, key).AsDouble(); };
-            double revenue =
-                20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
-                count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
-                500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
-                50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
+    ForEachRow(e, "DoProductionGeneral",
+               "SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey",
+               [&](const Row& kingdom) {
+                   int64_t key = kingdom.Int("KingdomKey");
+                   auto count = [&](const char* sql) { return e.db.Scalar(sql, key).AsDouble(); };
+                   double revenue =
+                       20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
+                       count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
+                       500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
+                       50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
 
-            // Beasts roaming the land cost between half and one and a half times 200 gold each, but never
-            // more than half the gross revenue.
-            double losses = 200 * count("SELECT COUNT(*) FROM Beast WHERE CurrentKingdom = ?");
-            losses = RoundHalfEven(losses * (e.Rnd() * 100 / 100 + 0.5));
-            if (losses > revenue / 2) losses = RoundHalfEven(revenue / 2);
-            revenue -= losses;
+                   // Beasts roaming the land cost between half and one and a half times 200 gold each, but
+                   // never more than half the gross revenue.
+                   double losses = 200 * count("SELECT COUNT(*) FROM Beast WHERE CurrentKingdom = ?");
+                   losses = RoundHalfEven(losses * (e.Rnd() * 100 / 100 + 0.5));
+                   if (losses > revenue / 2) losses = RoundHalfEven(revenue / 2);
+                   revenue -= losses;
 
-            double income = revenue * (1 + kingdom.Dbl("Economy") / 10);
-            int32_t gold = RoundToInt32(kingdom.Dbl("Gold") * 1.02 + income);
-            int32_t power = RoundToInt32(kingdom.Dbl("Power") + revenue);
-            e.db.Exec("UPDATE Kingdom SET Gold = ?, Power = ? WHERE KingdomKey = ?", gold, power, key);
+                   double income = revenue * (1 + kingdom.Dbl("Economy") / 10);
+                   int32_t gold = RoundToInt32(kingdom.Dbl("Gold") * 1.02 + income);
+                   int32_t power = RoundToInt32(kingdom.Dbl("Power") + revenue);
+                   e.db.Exec("UPDATE Kingdom SET Gold = ?, Power = ? WHERE KingdomKey = ?", gold, power, key);
 
-            auto kingdomKey = static_cast<int32_t>(key);
-            WriteSystemReport(e, kingdomKey,
-                              "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
-            if (losses > 0)
-                WriteSystemReport(e, kingdomKey,
-                                  "Beasts in the kingdom have caused losses amounting to " +
-                                      FormatThousands(losses) + " gold.");
-        });
-    }
+                   auto kingdomKey = static_cast<int32_t>(key);
+                   WriteSystemReport(e, kingdomKey,
+                                     "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
+                   if (losses > 0)
+                       WriteSystemReport(e, kingdomKey,
+                                         "Beasts in the kingdom have caused losses amounting to " +
+                                             FormatThousands(losses) + " gold.");
+               });
 }
 
 void DoProductionCharacterReinforce(Engine& e) {
-    Rows mages;
-    e.Trap("DoProductionCharacterReinforce", [&] {
-        mages = e.db.Query(
-            "SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
-            charactertype::kMage);
-    });
-    for (const auto& mage : mages) {
-        e.Trap("DoProductionCharacterReinforce", [&] {
+    ForEachRow(
+        e, "DoProductionCharacterReinforce",
+        "SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
+        [&](const Row& mage) {
             // The kingdom is read afresh: every mage before this one may have drawn on its power.
             auto kingdom = e.db.QueryRow("SELECT KingdomKey, Power FROM Kingdom WHERE KingdomKey = ?",
                                          mage.Int("KingdomKey"));
@@ -215,8 +204,8 @@ void DoProductionCharacterReinforce(Engine& e) {
                       mage.Int("CharacterKey"));
             e.db.Exec("UPDATE Kingdom SET Power = ? WHERE KingdomKey = ?",
                       RoundToInt32(kingdom->Dbl("Power") - gain), kingdom->Int("KingdomKey"));
-        });
-    }
+        },
+        charactertype::kMage);
 }
 
 void DoDevelopment(Engine& e) {

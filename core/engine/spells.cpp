@@ -87,12 +87,11 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
     const int lowX = x - kSquare, highX = x + kSquare, lowY = y - kSquare, highY = y + kSquare;
 
     // Hostile and neutral fliers are brought down; the caster's own side and its friends keep flying.
-    Rows units = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE "
         "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY UnitKey",
-        lowX, highX, lowY, highY);
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+        [&](const Row& unit) {
             if (e.m_oEncounter.EncounterReaction(kingdom, unit.Int32("KingdomKey")) < reaction::kNeutral)
                 return;
             int32_t key = unit.Int32("UnitKey");
@@ -101,37 +100,35 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
                 e.db.Exec("UPDATE Unit SET Protection = Protection - 1 WHERE UnitKey = ?", key);
             WriteReport(e, troop::kUnit, key,
                         "Suddenly the ground has leaped up to meet us, we are no longer flying.");
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
-    Rows characters = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE "
         "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
-        lowX, highX, lowY, highY);
-    for (const auto& character : characters) {
-        e.Trap(kProc, [&] {
+        [&](const Row& character) {
             if (e.m_oEncounter.EncounterReaction(kingdom, character.Int32("KingdomKey")) < reaction::kNeutral)
                 return;
             int32_t key = character.Int32("CharacterKey");
             e.db.Exec("UPDATE Character SET Fly = FALSE WHERE CharacterKey = ?", key);
             WriteReport(e, troop::kCharacter, key,
                         "Suddenly the ground has leaped up to meet me, I are no longer flying.");
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
     // Jinxes are lifted from the caster's own units and from everyone not counted an enemy.
-    Rows jinxed = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitKey, KingdomKey FROM Unit WHERE Jinx = TRUE AND X > ? AND X < ? AND Y > ? AND Y < ? "
         "ORDER BY UnitKey",
-        lowX, highX, lowY, highY);
-    for (const auto& unit : jinxed) {
-        e.Trap(kProc, [&] {
+        [&](const Row& unit) {
             int32_t owner = unit.Int32("KingdomKey");
             if (owner != kingdom && e.m_oEncounter.EncounterReaction(kingdom, owner) >= reaction::kEnemies)
                 return;
             e.db.Exec("UPDATE Unit SET Jinx = FALSE WHERE UnitKey = ?", unit.Int32("UnitKey"));
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
     e.SlowTime = false;
     ToCaster(e, casterKey, "Dispell magic has been cast, all enchantments in this area are cancelled.");
@@ -208,25 +205,23 @@ void Flight(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t 
         return;
     }
     int32_t kingdom = CasterKingdom(e, casterKey);
-    Rows units = e.db.Query(
-        "SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey", kingdom, x, y);
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc, "SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey",
+        [&](const Row& unit) {
             e.db.Exec("UPDATE Unit SET Fly = TRUE WHERE UnitKey = ?", unit.Int32("UnitKey"));
             WriteReport(e, troop::kUnit, unit.Int32("UnitKey"), kUnitFlies);
-        });
-    }
-    Rows characters = e.db.Query(
-        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey",
+        },
         kingdom, x, y);
-    for (const auto& character : characters) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc,
+        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey",
+        [&](const Row& character) {
             e.db.Exec("UPDATE Character SET Fly = TRUE WHERE CharacterKey = ?",
                       character.Int32("CharacterKey"));
             WriteReport(e, troop::kCharacter, character.Int32("CharacterKey"),
                         "The ground has fallen away from me, I am flying!");
-        });
-    }
+        },
+        kingdom, x, y);
     ToCaster(e, casterKey, "Cast the flight spell on all troops with me.");
 }
 
@@ -305,16 +300,15 @@ void Diversion(Engine& e, int32_t casterKey, int32_t targetKey) {
     // The unit keeps as many steps as it had, but they now wander from where it stands.
     auto x = static_cast<int16_t>(target->Int("X"));
     auto y = static_cast<int16_t>(target->Int("Y"));
-    Rows steps = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitOrderKey FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",
-        targetKey);
-    for (const auto& step : steps) {
-        e.Trap(kProc, [&] {
+        [&](const Row& step) {
             RandomMove(e, x, y);
             e.db.Exec("UPDATE UnitOrder SET X = ?, Y = ?, Terrain = ? WHERE UnitOrderKey = ?", x, y,
                       e.m_oMap.Terrain(x, y), step.Int("UnitOrderKey"));
-        });
-    }
+        },
+        targetKey);
 }
 
 void Jinx(Engine& e, int32_t casterKey, int32_t targetKey) {

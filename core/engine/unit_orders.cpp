@@ -504,6 +504,26 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
     });
 }
 
+// One unit in the action phase: its two orders, then whether it seizes its hex. u is the unit's row as the
+// phase's list read it; merged: see Merge.
+void ActUnit(Engine& e, const Row& u, std::set<int32_t>& merged) {
+    int32_t key = u.Int32("UnitKey");
+    auto order1 = static_cast<int16_t>(u.Int("Order1"));
+    auto order2 = static_cast<int16_t>(u.Int("Order2"));
+    // Most units have nothing queued. When both orders only set the movement mode, the unit's row as the
+    // list read it serves both and the seizure test, and as nothing reads the mode between them, it is
+    // written once, after the second, and only when it changed. Otherwise the row read for the first
+    // order serves the second when the first only set the mode.
+    bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
+    std::optional<UnitRow> held;
+    if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
+    CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
+    CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
+    if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
+    SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
+             static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
+}
+
 }  // namespace
 
 void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
@@ -512,50 +532,25 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
 }
 
 void ActionPhase(Engine& e) {
-    Rows characters;
-    e.Trap(kActionPhase, [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
-            "ORDER BY "
-            "CharacterKey",
-            e.MaxWounds);
-    });
-    for (const auto& c : characters) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = c.Int32("CharacterKey");
-            ActionCharacterOrders(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"),
-                                  static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"));
-        });
-    }
+    ForEachRow(
+        e, kActionPhase,
+        "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? ORDER BY "
+        "CharacterKey",
+        [&](const Row& c) {
+            ActionCharacterOrders(e, c.Int32("CharacterKey"), static_cast<int16_t>(c.Int("Order1")),
+                                  c.Int32("Condition1"), static_cast<int16_t>(c.Int("Order2")),
+                                  c.Int32("Condition2"));
+        },
+        e.MaxWounds);
 
-    Rows units;
-    e.Trap(kActionPhase, [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, [Order], X, Y, KingdomKey, Number, TroopType, RaceKey, Order1, Condition1, Order2, "
-            "Condition2, MoveMode, AttachedTo, Fly FROM Unit WHERE Number > 0 ORDER BY UnitKey");
-    });
     // Units whose rows an earlier unit's order changed (a merge adds to its target's men). No other order
     // of a unit writes another unit's row, so every other unit still stands as the list read it.
     std::set<int32_t> merged;
-    for (const auto& u : units) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = u.Int32("UnitKey");
-            auto order1 = static_cast<int16_t>(u.Int("Order1"));
-            auto order2 = static_cast<int16_t>(u.Int("Order2"));
-            // Most units have nothing queued. When both orders only set the movement mode, the unit's row
-            // as the list read it serves both and the seizure test, and as nothing reads the mode between
-            // them, it is written once, after the second, and only when it changed. Otherwise the row read
-            // for the first order serves the second when the first only set the mode.
-            bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
-            std::optional<UnitRow> held;
-            if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
-            CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
-            CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
-            if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
-            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
-                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
-        });
-    }
+    ForEachRow(
+        e, kActionPhase,
+        "SELECT UnitKey, [Order], X, Y, KingdomKey, Number, TroopType, RaceKey, Order1, Condition1, Order2, "
+        "Condition2, MoveMode, AttachedTo, Fly FROM Unit WHERE Number > 0 ORDER BY UnitKey",
+        [&](const Row& u) { ActUnit(e, u, merged); });
 }
 
 }  // namespace skar

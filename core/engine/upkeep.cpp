@@ -28,49 +28,41 @@ void BurryTheDead(Engine& e) {
     });
     e.Trap("BurryTheDead", [&] { e.db.Exec("DELETE FROM Beast WHERE Attack = 0"); });
 
-    Rows characters;
-    e.Trap("BurryTheDead", [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey", e.MaxWounds);
-    });
-    for (const auto& character : characters) {
-        ExecEach(e,
-                 {"DELETE FROM CharacterOrder WHERE CharacterKey = ?",
-                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1",
-                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1",
-                  "DELETE FROM Character WHERE CharacterKey = ?"},
-                 character.Int("CharacterKey"));
-    }
+    ForEachRow(
+        e, "BurryTheDead", "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey",
+        [&](const Row& character) {
+            ExecEach(e,
+                     {"DELETE FROM CharacterOrder WHERE CharacterKey = ?",
+                      "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1",
+                      "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1",
+                      "DELETE FROM Character WHERE CharacterKey = ?"},
+                     character.Int("CharacterKey"));
+        },
+        e.MaxWounds);
 
-    Rows units;
-    e.Trap("BurryTheDead", [&] {
-        units = e.db.Query("SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey");
-    });
-    for (const auto& unit : units) {
-        const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
-        ExecEach(e,
-                 {"DELETE FROM UnitOrder WHERE UnitKey = ?",
-                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0",
-                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0",
-                  militia ? "UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?"
-                          : "UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?",
-                  "UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?",
-                  "UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?",
-                  "UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?",
-                  "UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?",
-                  "DELETE FROM Unit WHERE UnitKey = ?"},
-                 unit.Int("UnitKey"));
-    }
+    ForEachRow(e, "BurryTheDead", "SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey",
+               [&](const Row& unit) {
+                   const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
+                   ExecEach(e,
+                            {"DELETE FROM UnitOrder WHERE UnitKey = ?",
+                             "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0",
+                             "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0",
+                             militia ? "UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?"
+                                     : "UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?",
+                             "UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?",
+                             "UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?",
+                             "UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?",
+                             "UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?",
+                             "DELETE FROM Unit WHERE UnitKey = ?"},
+                            unit.Int("UnitKey"));
+               });
 }
 
 void CheckForCheating(Engine& e) {
-    Rows kingdoms;
-    e.Trap("CheckForCheating", [&] {
-        kingdoms =
-            e.db.Query("SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("CheckForCheating", [&] {
+    ForEachRow(
+        e, "CheckForCheating",
+        "SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey",
+        [&](const Row& kingdom) {
             int64_t key = kingdom.Int("KingdomKey");
             double spent =
                 e.db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ?", key).AsDouble();
@@ -91,7 +83,6 @@ void CheckForCheating(Engine& e) {
                     kingdom.Text("Name") + " attempted to develop more than it has power to do so." + kCrLf;
             }
         });
-    }
 }
 
 }  // namespace skar
