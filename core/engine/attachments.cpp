@@ -231,9 +231,10 @@ void SynchroniseAttachedUnits(Engine& e) {
     for (const Row* u : order) {
         e.Trap(kProc, [&] {
             if (u->Int("Order1") == unitorder::kDetach || u->Int("Order2") == unitorder::kDetach) {
-                e.db.Exec("UPDATE Unit SET AttachedTo = 0, MoveMode = 0 WHERE UnitKey = ?", (*u)["UnitKey"]);
+                e.db.Exec("UPDATE Unit SET AttachedTo = 0, MoveMode = ? WHERE UnitKey = ?", movemode::kFull,
+                          (*u)["UnitKey"]);
             } else {
-                SychroniseMovement(e, u->Int32("UnitKey"), u->Int32("AttachedTo"), 0);
+                SychroniseMovement(e, u->Int32("UnitKey"), u->Int32("AttachedTo"), follow::kUnitFollowsUnit);
             }
         });
     }
@@ -241,10 +242,11 @@ void SynchroniseAttachedUnits(Engine& e) {
     ForEachRow(
         e, kProc, "SELECT * FROM Character WHERE AttachedTo > 0 ORDER BY CharacterKey", [&](const Row& c) {
             if (c.Int("Order1") == characterorder::kDetach || c.Int("Order2") == characterorder::kDetach) {
-                e.db.Exec("UPDATE Character SET AttachedTo = 0, MoveMode = 0 WHERE CharacterKey = ?",
-                          c["CharacterKey"]);
+                e.db.Exec("UPDATE Character SET AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?",
+                          movemode::kFull, c["CharacterKey"]);
             } else {
-                SychroniseMovement(e, c.Int32("CharacterKey"), c.Int32("AttachedTo"), 2);
+                SychroniseMovement(e, c.Int32("CharacterKey"), c.Int32("AttachedTo"),
+                                   follow::kCharacterFollowsUnit);
             }
         });
 }

@@ -30,7 +30,8 @@ bool IsWater(int64_t terrainCode) {
 
 // A hex is warded when it is a city, has a road or has a town.
 bool IsProtected(const Row& hex) {
-    return hex.Int("Terrain") == terrain::kCity || hex.Bool("Road") || (hex.Int("Building") & 1) != 0;
+    return hex.Int("Terrain") == terrain::kCity || hex.Bool("Road") ||
+           (hex.Int("Building") & building::kTown) != 0;
 }
 
 // Turns a unit's pending steps into a random walk from where it stands, one random step per waypoint.

@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char* kProc = "ApplyEspionage";
 
-// Zone.KingdomKey of a zone in anarchy.
-constexpr int32_t kAnarchy = -1;
-
 // A zone's hexes, in record order.
 constexpr const char* kZoneHexes = "SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid";
 
@@ -232,7 +229,7 @@ void Coup(Engine& e, const Row& zone) {
     std::optional<int64_t> formerAlignment;
     if (formerRow) formerAlignment = formerRow->Int("Alignment");
 
-    int64_t taker = kAnarchy;
+    int64_t taker = landowner::kNoRuler;
     Rows bids = e.db.Query(
         "SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
         "Influence DESC, InfluenceKey",
@@ -260,7 +257,7 @@ void Coup(Engine& e, const Row& zone) {
         taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
 
     std::string name = ZoneNameForNews(e.db, zoneKey, zone["Name"]);
-    if (taker != kAnarchy) {
+    if (taker != landowner::kNoRuler) {
         if (former < 1) {
             WriteSystemReport(
                 e, static_cast<int32_t>(taker),

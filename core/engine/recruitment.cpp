@@ -377,9 +377,9 @@ void DoProductionMilitiaActivate(Engine& e) {
         "SELECT Kingdom.KingdomKey AS KingdomKey, Kingdom.Alignment AS Alignment, Kingdom.Religion AS Religion, "
         "Zone.ZoneKey AS ZoneKey, Location.X AS X, Location.Y AS Y FROM (Kingdom INNER JOIN Location ON "
         "Location.KingdomKey = Kingdom.KingdomKey) INNER JOIN Zone ON Zone.ZoneKey = Location.ZoneKey WHERE "
-        "Location.Terrain = 22 AND Zone.MilitiaKey < 1 ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, "
+        "Location.Terrain = ? AND Zone.MilitiaKey < 1 ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, "
         "Location.X",
-        [&](const Row& city) { RaiseMilitia(e, city); });
+        [&](const Row& city) { RaiseMilitia(e, city); }, terrain::kCity);
 }
 
 void DoProductionUnitReinforce(Engine& e) {

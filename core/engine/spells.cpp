@@ -41,7 +41,8 @@ constexpr const char* kJinxTargetAreaRefusal =
 bool IsProtected(Engine& e, int x, int y) {
     auto hex = e.db.QueryRow("SELECT Terrain, Road, Building FROM Location WHERE X = ? AND Y = ?", x, y);
     if (!hex) return false;
-    return hex->Int("Terrain") == terrain::kCity || hex->Bool("Road") || (hex->Int("Building") & 1) != 0;
+    return hex->Int("Terrain") == terrain::kCity || hex->Bool("Road") ||
+           (hex->Int("Building") & building::kTown) != 0;
 }
 
 void ToCaster(Engine& e, int32_t casterKey, const std::string& text) {
@@ -145,7 +146,8 @@ void Teleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_
     int16_t newX = x, newY = y;
     TeleportDestination(e, newX, newY);
     // A character carried by a unit is torn away from it and must be free to move again.
-    int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
+    int64_t moveMode =
+        target->Int("MoveMode") == movemode::kAttached ? movemode::kFull : target->Int("MoveMode");
     e.db.Exec("UPDATE Character SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?", newX,
               newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", targetKey);
@@ -162,13 +164,16 @@ void MassTeleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, in
     if (!PassesTargetProtection(e, casterKey, *target, kMassTeleportWear, kTargetAreaRefusal)) return;
     int16_t newX = x, newY = y;
     TeleportDestination(e, newX, newY);
-    int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
+    int64_t moveMode =
+        target->Int("MoveMode") == movemode::kAttached ? movemode::kFull : target->Int("MoveMode");
     e.db.Exec("UPDATE Unit SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ?, Fly = TRUE WHERE UnitKey = ?",
               newX, newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", targetKey);
     // Its escort is left behind, units and characters alike, free to go their own way.
-    e.db.Exec("UPDATE Unit SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
-    e.db.Exec("UPDATE Character SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
+    e.db.Exec("UPDATE Unit SET MoveMode = ?, AttachedTo = 0 WHERE AttachedTo = ?", movemode::kFull,
+              targetKey);
+    e.db.Exec("UPDATE Character SET MoveMode = ?, AttachedTo = 0 WHERE AttachedTo = ?", movemode::kFull,
+              targetKey);
     WriteReport(
         e, troop::kUnit, targetKey,
         "Suddenly there was a big flash of light and the area is now not as it should be, we are lost.");
@@ -188,10 +193,11 @@ void Heal(Engine& e, int32_t casterKey, int32_t targetKey) {
 }
 
 void Hide(Engine& e, int32_t casterKey) {
-    e.db.Exec("DELETE FROM Sighting WHERE TargetType = 1 AND TargetKey = ?", casterKey);
+    e.db.Exec("DELETE FROM Sighting WHERE TargetType = ? AND TargetKey = ?", target::kCharacter, casterKey);
     auto caster = e.db.QueryRow("SELECT AttachedTo FROM Character WHERE CharacterKey = ?", casterKey);
     if (caster && caster->Int("AttachedTo") != 0)
-        e.db.Exec("DELETE FROM Sighting WHERE TargetType = 0 AND TargetKey = ?", caster->Int("AttachedTo"));
+        e.db.Exec("DELETE FROM Sighting WHERE TargetType = ? AND TargetKey = ?", target::kUnit,
+                  caster->Int("AttachedTo"));
     ToCaster(e, casterKey, "Cast the hide spell.");
 }
 

@@ -3,19 +3,26 @@
 #include "core/engine/upkeep.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
+#include "core/engine/production.h"
 
 namespace skar {
 
 namespace {
 
+struct Statement {
+    const char* sql;
+    std::vector<Value> params;
+};
+
 // Runs the statements of one removal one by one under the procedure's trap: one that fails does not keep
 // the others from their work.
-void ExecEach(Engine& e, std::initializer_list<const char*> statements, int64_t key) {
-    for (const char* sql : statements)
-        e.Trap("BurryTheDead", [&] { e.db.Exec(sql, key); });
+void ExecEach(Engine& e, std::initializer_list<Statement> statements) {
+    for (const auto& statement : statements)
+        e.Trap("BurryTheDead", [&] { e.db.ExecValues(statement.sql, statement.params); });
 }
 
 }  // namespace
@@ -23,38 +30,43 @@ void ExecEach(Engine& e, std::initializer_list<const char*> statements, int64_t 
 void BurryTheDead(Engine& e) {
     e.Trap("BurryTheDead", [&] {
         e.db.Exec(
-            "DELETE FROM Sighting WHERE TargetType = 2 AND TargetKey IN (SELECT BeastKey FROM Beast WHERE "
-            "Attack = 0)");
+            "DELETE FROM Sighting WHERE TargetType = ? AND TargetKey IN (SELECT BeastKey FROM Beast WHERE Attack = 0)",
+            target::kBeast);
     });
     e.Trap("BurryTheDead", [&] { e.db.Exec("DELETE FROM Beast WHERE Attack = 0"); });
 
     ForEachRow(
         e, "BurryTheDead", "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey",
         [&](const Row& character) {
-            ExecEach(e,
-                     {"DELETE FROM CharacterOrder WHERE CharacterKey = ?",
-                      "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1",
-                      "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1",
-                      "DELETE FROM Character WHERE CharacterKey = ?"},
-                     character.Int("CharacterKey"));
+            const Value key = character["CharacterKey"];
+            ExecEach(
+                e,
+                {{"DELETE FROM CharacterOrder WHERE CharacterKey = ?", {key}},
+                 {"DELETE FROM Report WHERE TroopKey = ? AND TroopType = ?", {key, troop::kCharacter}},
+                 {"DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = ?", {key, target::kCharacter}},
+                 {"DELETE FROM Character WHERE CharacterKey = ?", {key}}});
         },
         e.MaxWounds);
 
     ForEachRow(e, "BurryTheDead", "SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey",
                [&](const Row& unit) {
+                   const Value key = unit["UnitKey"];
                    const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
-                   ExecEach(e,
-                            {"DELETE FROM UnitOrder WHERE UnitKey = ?",
-                             "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0",
-                             "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0",
-                             militia ? "UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?"
-                                     : "UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?",
-                             "UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?",
-                             "UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?",
-                             "UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?",
-                             "UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?",
-                             "DELETE FROM Unit WHERE UnitKey = ?"},
-                            unit.Int("UnitKey"));
+                   ExecEach(
+                       e,
+                       {{"DELETE FROM UnitOrder WHERE UnitKey = ?", {key}},
+                        {"DELETE FROM Report WHERE TroopKey = ? AND TroopType = ?", {key, troop::kUnit}},
+                        {"DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = ?", {key, target::kUnit}},
+                        // The zone waits a few productions before it raises another.
+                        {militia ? "UPDATE Zone SET MilitiaKey = ? WHERE MilitiaKey = ?"
+                                 : "UPDATE Zone SET UnitKey = ? WHERE UnitKey = ?",
+                         {kGarrisonDestroyed, key}},
+                        // What it carried is free, where it stands.
+                        {"UPDATE Unit SET MoveMode = ? WHERE AttachedTo = ?", {movemode::kFull, key}},
+                        {"UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?", {key}},
+                        {"UPDATE Character SET MoveMode = ? WHERE AttachedTo = ?", {movemode::kFull, key}},
+                        {"UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?", {key}},
+                        {"DELETE FROM Unit WHERE UnitKey = ?", {key}}});
                });
 }
 
@@ -77,7 +89,7 @@ void CheckForCheating(Engine& e) {
                             development::kReligion}) {
                 if (development & bit) ++areas;
             }
-            if (areas * 10000.0 > kingdom.Dbl("Power")) {
+            if (areas * static_cast<double>(kDevelopmentCost) > kingdom.Dbl("Power")) {
                 e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
                 e.GameMasterReport +=
                     kingdom.Text("Name") + " attempted to develop more than it has power to do so." + kCrLf;

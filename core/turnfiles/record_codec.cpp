@@ -257,8 +257,8 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         if (!record) {
             result.truncated = true;
             result.Damaged(pos, "the " + std::string(layout->name) + " record runs past the end of the file");
-            fail(62, "Input past end of file (the " + std::string(layout->name) + " record at byte " +
-                         std::to_string(pos) + ")");
+            fail(fault::kInputPastEnd, "Input past end of file (the " + std::string(layout->name) +
+                                           " record at byte " + std::to_string(pos) + ")");
             return;
         }
         try {
