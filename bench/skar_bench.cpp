@@ -28,6 +28,7 @@
 #include "core/database/session.h"
 #include "core/engine/engine.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/random.h"
 #include "harness/crowd_world.h"
 #include "harness/robot.h"
@@ -260,31 +261,24 @@ class HostRunner {
     pid_t helper_ = -1;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: skar-bench [--quick] [--turns N] [--keep FOLDER]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     HostRunner hostRunner;
     bool quick = false;
-    int turns = 5;
-    fs::path keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--quick") {
-            quick = true;
-        } else if (arg == "--turns" && i + 1 < argc) {
-            turns = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--keep" && i + 1 < argc) {
-            keep = argv[++i];
-        } else {
-            return Usage();
-        }
-    }
-    if (quick && turns == 5) turns = 3;
+    int turns = 0;
+    std::string keep;
+    skar::CommandLine cli(
+        "skar-bench",
+        "Times the host's turns on the reference large game (120 x 130 hexes, 16 kingdoms) and "
+        "on one with half its troops; prints one \"name: value\" line per figure.");
+    cli.Flag("--quick", "a small game (40 x 40 hexes, 4 kingdoms) for a quick look", quick);
+    cli.Number("--turns", "N", "timed turns", 1, 1000, turns).Default("5, or 3 with --quick");
+    cli.Text("--keep", "FOLDER", "keep the games in FOLDER, with copies of the last timed turn", keep, false)
+        .Default("a temporary folder, removed at the end");
+    cli.Notes("The games are made for the run; the games folder is not used.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
+    if (turns == 0) turns = quick ? 3 : 5;
 
     Scale full = quick ? Scale{40, 40, 4, 300, 80, 20} : Scale{120, 130, 16, 3040, 800, 200};
     Scale half = full;
@@ -292,8 +286,8 @@ int main(int argc, char** argv) {
     half.characters /= 2;
     half.beasts /= 2;
 
-    fs::path programs =
-        keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid())) : keep;
+    fs::path programs = keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid()))
+                                     : fs::path(keep);
     fs::remove_all(programs / "Reference");
     fs::remove_all(programs / "Half");
     fs::create_directories(programs);

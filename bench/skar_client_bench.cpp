@@ -5,7 +5,9 @@
 // offscreen, times a player's way from logon (opening the game, checking a hashed password, loading the
 // main window) to the first complete map: once with a cold cache (the picture cache files are drawn and
 // written) and once with the cache files there. Then it times drawing the base map and redrawing the
-// overlays on their own. Prints one "name: value" line per figure.
+// overlays on their own, and what a click on the map reads: the zoom panel of the busiest hex, the Info-mode
+// text, the movement plot of the troop with the longest route, and the targets an order dialog offers.
+// Prints one "name: value" line per figure.
 //
 //   skar-client-bench [--repeat N] [--keep FOLDER]
 #include <unistd.h>
@@ -21,13 +23,17 @@
 #include <vector>
 
 #include "client/app/client_session.h"
+#include "client/app/map_info.h"
+#include "client/app/order_sets.h"
 #include "client/map/map_painter.h"
+#include "client/map/movement_plot.h"
 #include "client/windows/frm_main.h"
 #include "core/common/password.h"
 #include "core/database/preferences.h"
 #include "core/database/session.h"
 #include "core/engine/engine.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/random.h"
 #include "core/rules/lookups.h"
 #include "harness/crowd_world.h"
@@ -143,17 +149,16 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int repeat = 5;
     std::string keep;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--keep" && i + 1 < argc) {
-            keep = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: skar-client-bench [--repeat N] [--keep FOLDER]\n");
-            return 2;
-        }
-    }
+    skar::CommandLine cli(
+        "skar-client-bench",
+        "Times the client's map on the reference large game, offscreen: logon to the first "
+        "complete map (cold and cached), the base map, the navigator and the overlays; prints "
+        "one \"name: value\" line per figure.");
+    cli.Number("--repeat", "N", "times each drawing is repeated (the median is printed)", 1, 1000, repeat);
+    cli.Text("--keep", "FOLDER", "keep the game in FOLDER and reuse it on the next run", keep, false)
+        .Default("a temporary folder, removed at the end");
+    cli.Notes("The game is made for the run; the games folder is not used.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
     QApplication app(argc, argv);
     fs::path programs = keep.empty()
                             ? fs::temp_directory_path() / ("skar-client-bench-" + std::to_string(getpid()))
@@ -199,6 +204,31 @@ int main(int argc, char** argv) {
                                                "TurnNumber > ?",
                                                session.CurrentKingdomKey(), skar::GameTurn(session) - 2)
                                        .AsInt()));
+        // What a click on the map reads, for the player: the hex with most of the kingdom's troops.
+        auto busiest = session.db().QueryRow(
+            "SELECT X, Y, COUNT(*) AS Troops FROM Unit WHERE KingdomKey = ? GROUP BY X, Y ORDER BY 3 DESC LIMIT 1",
+            session.CurrentKingdomKey());
+        const int bx = busiest ? busiest->Int32("X") : 0, by = busiest ? busiest->Int32("Y") : 0;
+        std::printf("zoom_busiest_hex_seconds: %.5f\n",
+                    Average(repeat, [&] { skar::client::ReadZoom(session, bx, by); }));
+        std::printf("hex_info_busiest_hex_seconds: %.5f\n",
+                    Average(repeat, [&] { skar::client::HexInfoText(session, bx, by); }));
+        auto longest = session.db().QueryRow(
+            "SELECT u.UnitKey, u.X, u.Y, COUNT(*) AS Steps FROM Unit u, UnitOrder o WHERE u.UnitKey = o.UnitKey "
+            "AND u.KingdomKey = ? GROUP BY u.UnitKey ORDER BY 4 DESC LIMIT 1",
+            session.CurrentKingdomKey());
+        if (longest) {
+            QImage layer = map.Transient().copy();
+            skar::map::MovementPlot plot;
+            const skar::map::PlotTroop troop{false, longest->Int32("UnitKey"), longest->Int32("X"),
+                                             longest->Int32("Y")};
+            std::printf("build_movement_plot_seconds: %.5f\n",
+                        Average(repeat, [&] { plot.Build(session.db(), troop, 32000, 32000, layer); }));
+            std::printf("movement_plot_steps: %lld\n", static_cast<long long>(longest->Int("Steps")));
+        }
+        std::printf("unit_targets_seconds: %.5f\n", Average(repeat, [&] {
+                        skar::client::AddUnitTargets(session, skar::client::targetkind::kKnown);
+                    }));
         // The part of a logon that is the password check (a slow hash on purpose).
         std::string stored =
             session.db().Scalar("SELECT Password FROM Player WHERE PlayerKey = ?", kPlayer).AsText();

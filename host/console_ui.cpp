@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
 namespace skar {
 
 namespace {
@@ -32,18 +36,38 @@ std::string ConsoleText(std::string_view text) {
     return out;
 }
 
+// A terminal that can redraw a line in place: not a file or a pipe, and not a dumb terminal.
+bool IsRedrawingTerminal(std::FILE* stream) {
+    const char* term = std::getenv("TERM");
+    return isatty(fileno(stream)) != 0 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
 }  // namespace
 
+std::string ConsoleUi::Stage(std::string_view caption) {
+    std::string stage(caption);
+    if (!stage.empty() && stage.back() == '%') {
+        stage.pop_back();
+        while (!stage.empty() && std::isdigit(static_cast<unsigned char>(stage.back())))
+            stage.pop_back();
+        while (!stage.empty() && stage.back() == ':')
+            stage.pop_back();
+    }
+    while (!stage.empty() && stage.back() == ' ')
+        stage.pop_back();
+    return stage;
+}
+
 ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err)
-    : out_(out), err_(err), terminal_(isatty(fileno(out)) != 0) {}
+    : out_(out), err_(err), terminal_(IsRedrawingTerminal(out)) {}
 
 ConsoleUi::~ConsoleUi() {
     EndStatusLine();
 }
 
 void ConsoleUi::EndStatusLine() {
-    if (statusOpen_ && terminal_) {
-        std::fputc('\n', out_);
+    if (statusOpen_) {
+        std::fputs("\r\033[K", out_);
         std::fflush(out_);
     }
     statusOpen_ = false;
@@ -60,12 +84,14 @@ Answer ConsoleUi::Message(std::string_view text, Icon icon, std::string_view tit
 }
 
 void ConsoleUi::SetCaption(std::string_view caption) {
-    std::string text(caption);
     if (terminal_) {
-        std::fprintf(out_, "\r\033[K%s", text.c_str());
+        std::fprintf(out_, "\r\033[K%s", std::string(caption).c_str());
         statusOpen_ = true;
     } else {
-        std::fprintf(out_, "%s\n", text.c_str());
+        std::string stage = Stage(caption);
+        if (stage.empty() || stage == lastStage_) return;
+        std::fprintf(out_, "%s\n", stage.c_str());
+        lastStage_ = std::move(stage);
     }
     std::fflush(out_);
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/database/session.h"
+#include "core/platform/command_line.h"
 #include "core/platform/folders.h"
 #include "host/batch_run.h"
 
@@ -11,14 +12,17 @@ namespace skar {
 
 namespace {
 
-std::string JoinArguments(const std::vector<std::string>& args) {
-    std::string text;
-    for (const auto& arg : args) {
-        if (!text.empty()) text += ' ';
-        text += arg;
-    }
-    return text;
-}
+constexpr const char* kExportOption = "--export";
+
+// The exit statuses, as the help states them.
+constexpr const char* kHostStatusNotes =
+    "Exit statuses:\n"
+    "0: the turn was processed cleanly (with --export: every results file was written)\n"
+    "1: nothing was changed: the game is missing, in use by another program or read-only, or the database "
+    "failed\n"
+    "2: no game named, or a bad argument\n"
+    "3: the turn was processed, with adjudication errors logged (the log is printed)\n"
+    "4: the turn was processed, but not every results file was written (the next run writes them)";
 
 // Restores the working directory when the run ends, so that a caller in the same process (the tests)
 // finds itself where it was.
@@ -37,13 +41,23 @@ class WorkingDirectoryGuard {
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random) {
+    bool exportOnly = false;
+    std::string command;
+    CommandLine cli("host",
+                    "Adjudicates one turn of a game: imports the orders files of the players who play by "
+                    "files, processes the turn and writes their results files.");
+    cli.JoinedOperands("GAME", "the game folder: a name in the games folder, or a path", command);
+    cli.Flag(kExportOption,
+             "process no turn: write every off-line player's results file of the last processed "
+             "turn again (on a new game: the turn-0 files that the players start from)",
+             exportOnly);
+    cli.Notes(GamesFolderNote() + "\n\n" + kHostStatusNotes);
+    if (auto status = cli.Parse(args)) return *status;
+
     WorkingDirectoryGuard guard;
     std::error_code ec;
-    std::filesystem::current_path(ProgramsFolder(), ec);
-
-    const bool exportOnly = !args.empty() && args.front() == kExportOption;
-    std::string command =
-        JoinArguments(exportOnly ? std::vector<std::string>(args.begin() + 1, args.end()) : args);
+    const std::filesystem::path games = ProgramsFolder();
+    std::filesystem::current_path(games, ec);
     if (command.empty()) {
         ui.Message("Invalid paramenter. No game name supplied", Icon::Critical);
         return kHostUsage;
@@ -51,19 +65,21 @@ int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random) {
 
     Session session(ui, random);
     session.SetGameName(command);
-    std::filesystem::path folder = command;
+    const std::filesystem::path folder = command;
+    // A relative name is looked for in the games folder: the messages say where.
+    const std::string named = "The game folder \"" + command + "\"";
+    const std::string in = folder.is_absolute() ? "" : " in " + games.string();
     if (!std::filesystem::is_directory(folder, ec)) {
-        ui.Message("The game folder \"" + command + "\" does not exist.", Icon::Critical);
+        ui.Message(named + " does not exist" + in + ".", Icon::Critical);
         return kHostFailure;
     }
     std::filesystem::current_path(folder, ec);
     if (ec) {
-        ui.Message("The game folder \"" + command + "\" cannot be entered: " + ec.message(), Icon::Critical);
+        ui.Message(named + in + " cannot be entered: " + ec.message(), Icon::Critical);
         return kHostFailure;
     }
     if (!std::filesystem::is_regular_file(kDatabaseFile, ec)) {
-        ui.Message("The game folder \"" + command + "\" holds no game database (" + kDatabaseFile + ").",
-                   Icon::Critical);
+        ui.Message(named + in + " holds no game database (" + kDatabaseFile + ").", Icon::Critical);
         return kHostFailure;
     }
 

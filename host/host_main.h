@@ -17,12 +17,10 @@ inline constexpr int kHostUsage = 2;           // no game named
 inline constexpr int kHostErrorsLogged = 3;    // the turn was processed, with adjudication errors logged
 inline constexpr int kHostResultsMissing = 4;  // the turn was processed, but not every results file written
 
-// The option that writes the results files of the last processed turn again instead of processing a turn.
-inline constexpr const char* kExportOption = "--export";
-
-// The whole run; args are the command-line words after the program name (joined with spaces they name
-// the game folder, relative to the programs' folder or a full path; "--export" before them writes the
-// results files of the last turn again). Returns the exit status.
+// The whole run; args are the command-line words after the program name. Joined with spaces, the words that
+// are not options name the game folder, relative to the games folder or a full path; "--export" writes the
+// results files of the last processed turn instead of processing a turn (on a new game, the turn-0 files
+// the players start from); "--help" and "--version" answer on standard output. Returns the exit status.
 int RunHost(const std::vector<std::string>& args, Ui& ui, Random& random);
 
 }  // namespace skar

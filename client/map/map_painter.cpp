@@ -179,8 +179,8 @@ void MapPainter::SaveCache(const char* file, QImage& picture) {
 }
 
 void MapPainter::DrawHexTile(QImage& picture, int x, int y, int16_t terrain, int16_t river, bool road,
-                             bool town) {
-    QPoint origin = TileOrigin(x, y);
+                             bool town, QPoint shift) {
+    QPoint origin = TileOrigin(x, y) - shift;
     if (terrain >= 0 && terrain < kTerrainTiles)
         Combine(picture, origin, artwork_.Terrain(terrain), RasterOp::Xor);
     if (river != 0) {
@@ -201,13 +201,13 @@ void MapPainter::DrawHexTile(QImage& picture, int x, int y, int16_t terrain, int
             }
         }
     }
-    if (road) DrawRouteMarker(picture, x, y);
+    if (road) DrawRouteMarker(picture, x, y, shift);
     if (town) DrawSprite(picture, origin + QPoint(0, 5), artwork_.Town());
 }
 
-void MapPainter::DrawRouteMarker(QImage& picture, int x, int y) {
-    int cx = kColumnPitch * x + 10 + 11 * Odd(y);
-    int cy = kRowPitch * y + 11;
+void MapPainter::DrawRouteMarker(QImage& picture, int x, int y, QPoint shift) {
+    int cx = kColumnPitch * x + 10 + 11 * Odd(y) - shift.x();
+    int cy = kRowPitch * y + 11 - shift.y();
     if (options_.largeRouteMarkers) {
         OutlinedBox(picture, cx - 4, cy, cx - 1, cy + 5);
         OutlinedBox(picture, cx + 1, cy, cx + 4, cy + 5);
@@ -515,6 +515,18 @@ void MapPainter::RedrawHex(int x, int y) {
         DrawHexTile(surface_, x, y, LocationTerrain(db, x, y), LocationRiver(db, x, y),
                     LocationRoad(db, x, y), LocationHasTown(db, x, y));
     });
+}
+
+QImage MapPainter::HexTile(int x, int y) {
+    QImage tile = MakeSurface(kTileWidth, kTileHeight);
+    Db& db = session_.db();
+    Tolerant([&] {
+        int16_t terrain = LocationTerrain(db, x, y);
+        if (terrain < 0) return;
+        DrawHexTile(tile, x, y, terrain, LocationRiver(db, x, y), LocationRoad(db, x, y),
+                    LocationHasTown(db, x, y), TileOrigin(x, y));
+    });
+    return tile;
 }
 
 void MapPainter::ClearTransient() {

@@ -116,6 +116,9 @@ class MapPainter {
     void DrawOwnTroops();
     // Redraws one hex of the persistent overlay from the database (map editing).
     void RedrawHex(int x, int y);
+    // The tile of one hex as the map shows it (terrain, rivers, route marker, town), black outside the hex,
+    // read from the database; all black for a hex without a Location row.
+    QImage HexTile(int x, int y);
 
     // The transient layer: cleared, and the outline of a zone drawn 3 pixels wide.
     void ClearTransient();
@@ -149,8 +152,10 @@ class MapPainter {
     void LoadWindowMap();
     bool LoadCache(const char* file, QImage& into, QSize expected);
     void SaveCache(const char* file, QImage& picture);
-    void DrawRouteMarker(QImage& picture, int x, int y);
-    void DrawHexTile(QImage& picture, int x, int y, int16_t terrain, int16_t river, bool road, bool town);
+    // Both draw hex (x, y) at its place on the surface, moved by -shift.
+    void DrawRouteMarker(QImage& picture, int x, int y, QPoint shift = {});
+    void DrawHexTile(QImage& picture, int x, int y, int16_t terrain, int16_t river, bool road, bool town,
+                     QPoint shift = {});
     void DrawNavigatorPass(bool political);
     void MarkTerritory(int x, int y, int32_t kingdom, bool own);
     void DrawSightings(bool hostile);

@@ -100,6 +100,7 @@ void frmPassword::SetNewGameHandler(std::function<void()> handler) {
 
 void frmPassword::FillGameList() {
     cboGame_->clear();
+    cboGame_->setToolTip(QStringLiteral("The games in ") + Q(client_.ProgramsFolder().string()));
     for (const std::string& game : GameFolders(client_.ProgramsFolder()))
         cboGame_->addItem(Q(game));
     cboGame_->setCurrentIndex(-1);

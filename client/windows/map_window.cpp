@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "client/map/geometry.h"
 
@@ -117,7 +120,17 @@ void MapSurface::mousePressEvent(QMouseEvent* event) {
     int x = 0, y = 0;
     QPoint at = event->position().toPoint();
     if (map::PixelToHex(at.x(), at.y(), painter_.MaxX(), painter_.MaxY(), x, y))
-        emit HexPressed(x, y, event->button());
+        emit HexPressed({x, y, event->button(), event->modifiers(), at});
+}
+
+void MapSurface::mouseReleaseEvent(QMouseEvent*) {
+    emit MapReleased();
+}
+
+void MapSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    int x = 0, y = 0;
+    QPoint at = event->position().toPoint();
+    if (map::PixelToHex(at.x(), at.y(), painter_.MaxX(), painter_.MaxY(), x, y)) emit HexDoubleClicked(x, y);
 }
 
 ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
@@ -161,14 +174,90 @@ MapWindow::MapWindow(map::MapPainter& painter, QWidget* parent) : QScrollArea(pa
     picMap_ = new MapSurface(painter);
     setWidget(picMap_);
     setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Small steps are one hex column and one hex row; large steps are a window's width or height.
     horizontalScrollBar()->setSingleStep(map::kColumnPitch);
     verticalScrollBar()->setSingleStep(map::kRowPitch);
     progress_ = new ProgressStrip(this);
+
+    infoBox_ = new QLabel(viewport());
+    infoBox_->setObjectName(QStringLiteral("lblInfo"));
+    infoBox_->setStyleSheet(
+        QStringLiteral("QLabel { background: white; color: black; border: 1px solid black; }"));
+    // The map window's dark background would otherwise give the text a bright role.
+    infoBox_->setForegroundRole(QPalette::WindowText);
+    infoBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    infoBox_->hide();
 }
 
 void MapWindow::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     progress_->setGeometry(0, 0, viewport()->width(), progress_->height());
+}
+
+QSize MapWindow::WindowSize() const {
+    return viewport()->size();
+}
+
+QPoint MapWindow::Offset() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint MapWindow::MaximumOffset() const {
+    return {horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()};
+}
+
+void MapWindow::ScrollTo(QPoint offset) {
+    QPoint most = MaximumOffset();
+    horizontalScrollBar()->setValue(std::clamp(offset.x(), 0, most.x()));
+    verticalScrollBar()->setValue(std::clamp(offset.y(), 0, most.y()));
+}
+
+void MapWindow::MoveMapTo(int x, int y, bool glide) {
+    const QPoint most = MaximumOffset();
+    const QSize window = WindowSize();
+    const QPoint target(
+        std::clamp(map::kColumnPitch * x + 11 * map::Odd(y) - window.width() / 2, 0, most.x()),
+        std::clamp(map::kRowPitch * y - window.height() / 2, 0, most.y()));
+    const QPoint start = Offset();
+    const QPoint distance = target - start;
+    // 100 surface units at 15 to the pixel: a jump of 7 pixels or more glides.
+    constexpr int kUnitsPerPixel = 15, kGlideUnits = 100;
+    if (glide && (std::abs(distance.x()) * kUnitsPerPixel > kGlideUnits ||
+                  std::abs(distance.y()) * kUnitsPerPixel > kGlideUnits)) {
+        gliding_ = true;
+        QPointF at = start;
+        const QPointF tenth = QPointF(distance) / 10.0;
+        for (int step = 0; step < 9; ++step) {
+            if (at.x() + tenth.x() >= 0 && at.x() + tenth.x() <= most.x()) at.rx() += tenth.x();
+            if (at.y() + tenth.y() >= 0 && at.y() + tenth.y() <= most.y()) at.ry() += tenth.y();
+            horizontalScrollBar()->setValue(static_cast<int>(std::lround(at.x())));
+            verticalScrollBar()->setValue(static_cast<int>(std::lround(at.y())));
+            viewport()->repaint();
+            emit GlideStep();
+            if (glidePause_ > 0) QThread::msleep(static_cast<unsigned long>(glidePause_));
+        }
+        gliding_ = false;
+    }
+    horizontalScrollBar()->setValue(target.x());
+    verticalScrollBar()->setValue(target.y());
+}
+
+void MapWindow::ShowInfoBox(const QString& text, QPoint pointer) {
+    infoBox_->setText(text);
+    infoBox_->adjustSize();
+    const QSize box = infoBox_->size(), window = viewport()->size();
+    int left = pointer.x() + 20, top = pointer.y() + 20;
+    if (left + box.width() > window.width() - 20) left = pointer.x() - 20 - box.width();
+    if (top + box.height() > window.height() - 20) top = pointer.y() - 20 - box.height();
+    infoBox_->move(left, top);
+    infoBox_->show();
+    infoBox_->raise();
+}
+
+void MapWindow::HideInfoBox() {
+    infoBox_->hide();
 }
 
 }  // namespace skar::client

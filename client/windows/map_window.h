@@ -11,6 +11,15 @@ class QLabel;
 
 namespace skar::client {
 
+// A mouse button pressed on a hex of the map.
+struct MapClick {
+    int x = 0;  // the hex
+    int y = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+    QPoint at;  // the pointer on the surface
+};
+
 // picMap: the base picture with its persistent overlay, then the transient layer; place-name labels and
 // the selection frame are child widgets on top.
 class MapSurface : public QWidget {
@@ -29,9 +38,12 @@ class MapSurface : public QWidget {
     QLabel* SelectionFrame() const { return selectionFrame_; }
 
   signals:
-    // The pointer moved over hex (x, y), or a button was pressed on it.
+    // The pointer moved over hex (x, y), a button was pressed on a hex, released anywhere on the map, or
+    // double-clicked on a hex.
     void HexHovered(int x, int y);
-    void HexPressed(int x, int y, Qt::MouseButton button);
+    void HexPressed(const skar::client::MapClick& click);
+    void MapReleased();
+    void HexDoubleClicked(int x, int y);
     // The surface is about to be painted (the transient layer may be refreshed here).
     void Repainting();
 
@@ -39,6 +51,8 @@ class MapSurface : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -68,7 +82,8 @@ class ProgressStrip : public QWidget, public map::ProgressReporter {
     double fraction_ = 0;
 };
 
-// picWindow: scrolls picMap and keeps the progress strip across its top.
+// picWindow: scrolls picMap (the scroll values are the surface's offset in the window, in pixels) and
+// keeps the progress strip across its top and the map-info box over the map.
 class MapWindow : public QScrollArea {
     Q_OBJECT
 
@@ -77,12 +92,39 @@ class MapWindow : public QScrollArea {
     MapSurface* picMap() const { return picMap_; }
     ProgressStrip* Progress() const { return progress_; }
 
+    // The visible part of the map, in surface pixels.
+    QSize WindowSize() const;
+    QPoint Offset() const;
+    QPoint MaximumOffset() const;
+    // Scrolls to an offset, clamped to 0 .. maximum on each axis.
+    void ScrollTo(QPoint offset);
+
+    // Scrolls so that hex (x, y) lies in the middle of the window, as far as the map's edges allow. With
+    // glide and a jump of more than 100 surface units (15 to the pixel), the map glides there in 9 steps.
+    void MoveMapTo(int x, int y, bool glide);
+    bool Gliding() const { return gliding_; }
+    // The pause after each glide step (ms), so that the eye can follow.
+    void SetGlidePause(int ms) { glidePause_ = ms; }
+
+    // The map-info box: a white box with a thin black border 20 pixels right of and below the pointer (a
+    // point of the window), or left of / above it near the window's right / bottom edge.
+    void ShowInfoBox(const QString& text, QPoint pointer);
+    void HideInfoBox();
+    QLabel* InfoBox() const { return infoBox_; }
+
+  signals:
+    // One step of a glide has been shown.
+    void GlideStep();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     MapSurface* picMap_;
     ProgressStrip* progress_;
+    QLabel* infoBox_;
+    bool gliding_ = false;
+    int glidePause_ = 12;
 };
 
 }  // namespace skar::client

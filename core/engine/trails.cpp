@@ -7,8 +7,8 @@
 namespace skar {
 
 const MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey", keytype::kUnitOrder, troop::kUnit};
-const MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey", keytype::kCharacterOrder,
-                                troop::kCharacter};
+const MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey",
+                                keytype::kCharacterOrder, troop::kCharacter};
 
 namespace {
 
@@ -29,16 +29,18 @@ void RouteTo(Engine& e, const MoveTable& t, int32_t followerKey, const Row& next
                                    " = ? AND TurnNumber = 0 ORDER BY " + rowKey,
                                followerKey);
     if (first && first->Int("X") == next.Int("X") && first->Int("Y") == next.Int("Y")) {
-        e.db.Exec("DELETE FROM " + table + " WHERE " + troopKey + " = ? AND TurnNumber = 0 AND " + rowKey + " > ?",
-                  followerKey, first->Int(rowKey));
+        e.db.Exec(
+            "DELETE FROM " + table + " WHERE " + troopKey + " = ? AND TurnNumber = 0 AND " + rowKey + " > ?",
+            followerKey, first->Int(rowKey));
         return;
     }
     e.db.Exec("DELETE FROM " + table + " WHERE " + troopKey + " = ? AND TurnNumber = 0", followerKey);
     int32_t key = NextKey(e.db, t.keyType);
-    e.db.Exec("INSERT INTO " + table + " (" + rowKey + ", " + troopKey +
-                  ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) "
-                  "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
-              key, followerKey, next.Int("X"), next.Int("Y"), next.Int("Terrain"), order1, condition1);
+    e.db.Exec(
+        "INSERT INTO " + table + " (" + rowKey + ", " + troopKey +
+            ", X, Y, Terrain, TurnNumber, MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) "
+            "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
+        key, followerKey, next.Int("X"), next.Int("Y"), next.Int("Terrain"), order1, condition1);
 }
 
 }  // namespace
@@ -49,8 +51,8 @@ void FollowTrail(Engine& e, const MoveTable& followerMoves, int32_t followerKey,
     const std::string table = targetMoves.table, troopKey = targetMoves.troopKey, rowKey = targetMoves.rowKey;
     // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
     auto found = e.db.QueryRow("SELECT " + rowKey + ", TurnNumber FROM " + table + " WHERE " + troopKey +
-                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + rowKey +
-                                   " DESC",
+                                   " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " +
+                                   rowKey + " DESC",
                                targetKey, x, y);
     if (!found) return;
 

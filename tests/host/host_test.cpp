@@ -57,7 +57,8 @@ TEST_F(HostTest, BadFoldersAreNamedAndNothingIsCreated) {
     struct Case {
         std::string folder;
         std::string expected;
-    } cases[] = {{"Nowhere", "\"Nowhere\" does not exist"}, {"Empty", "\"Empty\" holds no game database"}};
+    } cases[] = {{"Nowhere", "\"Nowhere\" does not exist in " + home.Path().string() + "."},
+                 {"Empty", "\"Empty\" in " + home.Path().string() + " holds no game database"}};
     for (const auto& c : cases) {
         EXPECT_EQ(Run({c.folder}), kHostFailure) << c.folder;
         EXPECT_NE(LastMessage().find(c.expected), std::string::npos) << LastMessage();

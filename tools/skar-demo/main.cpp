@@ -10,7 +10,9 @@
 #include <string>
 
 #include "core/database/db.h"
+#include "core/database/schema.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/folders.h"
 #include "harness/turn_cycle.h"
 #include "host/console_ui.h"
@@ -21,27 +23,29 @@ int main(int argc, char** argv) {
     int turns = 5;
     std::string game = "Demo";
     uint64_t seed = 1066;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--turns" && i + 1 < argc) {
-            turns = std::atoi(argv[++i]);
-        } else if (arg == "--game" && i + 1 < argc) {
-            game = argv[++i];
-        } else if (arg == "--seed" && i + 1 < argc) {
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        } else {
-            std::fprintf(stderr, "usage: skar-demo [--turns N] [--game NAME] [--seed S]\n");
-            return 2;
-        }
-    }
-    if (!skar::IsPlainFolderName(game) || turns < 0) {
-        std::fprintf(stderr, "skar-demo: bad game name or number of turns\n");
-        return 2;
-    }
+    skar::CommandLine cli(
+        "skar-demo",
+        "Plays the demo game headless: robot players give orders in their own copies of the "
+        "game, their orders files go to the host and their results files come back. The game "
+        "is generated when it is missing (four kingdoms); one kingdom, played on-line, is left "
+        "to you in the client.");
+    cli.Number("--turns", "N", "turns to play", 0, 1000, turns);
+    cli.Text("--game", "NAME", "the demo game's folder in the games folder", game, /*allowEmpty=*/false);
+    cli.Number("--seed", "S", "the seed of a game generated now and of the robots", 0, int64_t{1} << 62,
+               seed);
+    cli.Notes(skar::GamesFolderNote() +
+              " The robots' own copies are kept in its sub-folder players/.\n\nExit status: 0 the turns "
+              "were played without adjudication errors, 1 otherwise, 2 bad arguments.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
+    if (!skar::IsPlainFolderName(game))
+        return cli.Refuse("the value \"" + game + "\" of --game is not a plain folder name.");
 
     skar::ConsoleUi ui;
-    auto programs = skar::ProgramsFolder();
+    const skar::GamesFolder games = skar::FindGamesFolder();
+    const fs::path& programs = games.path;
     try {
+        fs::create_directories(programs);
+        skar::EnsureEmptyDatabase(programs);
         if (!std::filesystem::exists(programs / game / "skar.dat")) {
             skar::WorldOptions options;
             options.name = game;
@@ -74,12 +78,15 @@ int main(int argc, char** argv) {
             "WHERE OnLine = TRUE AND TurnCompleted < (SELECT Turn FROM Game)");
         std::error_code ignored;
         fs::path client = fs::read_symlink("/proc/self/exe", ignored).parent_path() / "skar";
+        // The client finds the game where this program did only when it is told the same folder.
+        const std::string open = games.source == skar::GamesFolderSource::Environment
+                                     ? "SKAR_HOME=" + programs.string() + " " + client.string()
+                                     : client.string();
         for (const auto& row :
              db.Query("SELECT p.Name AS Player, k.Name AS Kingdom FROM Player p, Kingdom k "
                       "WHERE p.OnLine = TRUE AND k.KingdomKey = p.KingdomKey ORDER BY p.PlayerKey"))
             std::printf("You play the %s: open %s and log on to the game %s as %s, with no password.\n",
-                        row.Text("Kingdom").c_str(), client.c_str(), game.c_str(),
-                        row.Text("Player").c_str());
+                        row.Text("Kingdom").c_str(), open.c_str(), game.c_str(), row.Text("Player").c_str());
         return errors == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         ui.EndStatusLine();

@@ -1,24 +1,47 @@
-// Makes the empty game database (the schema without a game) at the path given: the build's skar0.dat.
+// skar-emptydb: makes the empty game database (the schema without a game) at the path given. The build
+// makes skar0.dat with it; the programs make their own where the games are kept when it is missing.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
-#include "core/common/errors.h"
 #include "core/database/schema.h"
+#include "core/platform/command_line.h"
+#include "core/platform/folders.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skar-emptydb FILE\n");
-        return 2;
+    namespace fs = std::filesystem;
+    bool force = false;
+    std::string file;
+    skar::CommandLine cli("skar-emptydb", "Makes an empty game database: every table, no game in it.");
+    cli.Operand("FILE", "the database file to make, usually skar0.dat in the games folder", file);
+    cli.Flag("--force", "replace FILE when it exists (whatever it holds: a game is lost)", force);
+    cli.Notes(std::string("The programs make ") + skar::kEmptyDatabaseFile +
+              " themselves where the games are kept when it is missing. " + skar::GamesFolderNote() +
+              "\n\nExit status: 0 made, 1 not made (FILE exists, or it could not be written), 2 bad "
+              "arguments.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
+
+    const fs::path path = file;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)) && !force) {
+        std::fprintf(stderr,
+                     "skar-emptydb: %s already exists; nothing was changed (give --force to replace it).\n",
+                     file.c_str());
+        return 1;
     }
+    if (fs::is_directory(path, ec)) {
+        std::fprintf(stderr, "skar-emptydb: %s is a folder; nothing was changed.\n", file.c_str());
+        return 1;
+    }
+    fs::path temporary = path;
+    temporary += ".tmp";
     try {
-        std::filesystem::path path = argv[1];
-        auto temporary = path;
-        temporary += ".tmp";
-        std::filesystem::remove(temporary);
+        fs::remove(temporary);
         skar::CreateEmptyDatabase(temporary.string());
-        std::filesystem::rename(temporary, path);
+        fs::rename(temporary, path);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "skar-emptydb: %s\n", e.what());
+        fs::remove(temporary, ec);
+        std::fprintf(stderr, "skar-emptydb: %s was not made: %s\n", file.c_str(), e.what());
         return 1;
     }
     return 0;

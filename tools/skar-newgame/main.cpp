@@ -1,45 +1,61 @@
-// skar-newgame: makes a complete new game beside the programs and tells what it made.
+// skar-newgame: makes a complete new game in the games folder, with the files that the players start
+// from, and tells what it made.
 //
-//   skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S] [--password P]
+//   skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S] [--password-file FILE]
 //                [--online K] [--map FILE.png] NAME
+#include <termios.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/database/db.h"
+#include "core/database/schema.h"
+#include "core/database/session.h"
 #include "core/maintenance/world_generator.h"
+#include "core/platform/command_line.h"
 #include "core/platform/folders.h"
+#include "core/platform/random.h"
+#include "core/turnfiles/turn_file.h"
 #include "host/console_ui.h"
+#include "host/host_main.h"
 #include "tools/skar-newgame/world_picture.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: skar-newgame [--width W] [--height H] [--kingdoms N] [--shape SHAPE] [--seed S]\n"
-        "                    [--password P] [--online K] [--map FILE.png] NAME\n"
-        "  makes the game folder NAME under the programs' folder (SKAR_HOME when set)\n"
-        "  --width W       20 to 120 columns (40)\n"
-        "  --height H      20 to 130 rows (40)\n"
-        "  --kingdoms N    1 to 16, as many as the map holds (4)\n"
-        "  --shape SHAPE   continents, archipelago or pangaea (continents)\n"
-        "  --seed S        the world's seed; a random one when not given\n"
-        "  --password P    the game master's password (none)\n"
-        "  --online K      the last K players play on the master database (0: all by files)\n"
-        "  --map FILE.png  draws the world into a picture: terrain, rivers, roads, cities, zones and\n"
-        "                  the kingdoms' borders\n");
-    return 2;
-}
-
-bool ReadNumber(const char* text, long long low, long long high, long long& out) {
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high) return false;
-    out = value;
-    return true;
+// The first line of a file, or of standard input for "-" (asked for without echo on a terminal). A
+// password on the command line itself would be seen by every user of the machine in the process list.
+std::optional<std::string> ReadPassword(const std::string& file) {
+    std::string line;
+    if (file == "-") {
+        const bool terminal = isatty(STDIN_FILENO) != 0;
+        termios saved{};
+        if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+            std::fprintf(stderr, "The game master's password: ");
+            termios quiet = saved;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+            std::getline(std::cin, line);
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+            std::fprintf(stderr, "\n");
+        } else {
+            std::getline(std::cin, line);
+        }
+    } else {
+        std::ifstream in(file);
+        if (!in) return std::nullopt;
+        std::getline(in, line);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 std::string Thousands(int64_t value) {
@@ -68,54 +84,74 @@ void PrintSummary(const skar::WorldSummary& s) {
     }
 }
 
+// Which files go to which player.
+void PrintStartFiles(const std::filesystem::path& folder, const std::string& game) {
+    skar::Db db;
+    db.Open((folder / skar::kDatabaseFile).string());
+    skar::Rows players = db.Query(
+        "SELECT p.PlayerKey, p.Name AS Player, k.Name AS Kingdom FROM Player p LEFT JOIN Kingdom k ON "
+        "k.KingdomKey = p.KingdomKey WHERE p.OnLine = FALSE ORDER BY p.PlayerKey");
+    if (players.empty()) return;
+    std::printf("Send each player who plays by files Start.dat and their results file of turn 0:\n");
+    for (const auto& row : players)
+        std::printf("  %s  to %s (%s)\n",
+                    skar::TurnFileName(game, 0, row.Int32("PlayerKey"), skar::kResultsEnding).c_str(),
+                    row.Text("Player").c_str(), row.Text("Kingdom").c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     skar::WorldOptions options;
     std::string name;
     std::string picture;
-    bool seeded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto number = [&](long long low, long long high, long long& out) {
-            return i + 1 < argc && ReadNumber(argv[++i], low, high, out);
-        };
-        long long value = 0;
-        if (arg == "--width") {
-            if (!number(20, 120, value)) return Usage();
-            options.width = static_cast<int>(value);
-        } else if (arg == "--height") {
-            if (!number(20, 130, value)) return Usage();
-            options.height = static_cast<int>(value);
-        } else if (arg == "--kingdoms") {
-            if (!number(1, 16, value)) return Usage();
-            options.kingdoms = static_cast<int>(value);
-        } else if (arg == "--online") {
-            if (!number(0, 16, value)) return Usage();
-            options.onlinePlayers = static_cast<int>(value);
-        } else if (arg == "--seed") {
-            if (!number(0, (1LL << 62), value)) return Usage();
-            options.seed = static_cast<uint64_t>(value);
-            seeded = true;
-        } else if (arg == "--shape") {
-            auto shape = i + 1 < argc ? skar::WorldShapeFromName(argv[++i]) : std::nullopt;
-            if (!shape) return Usage();
-            options.shape = *shape;
-        } else if (arg == "--map") {
-            if (i + 1 >= argc) return Usage();
-            picture = argv[++i];
-        } else if (arg == "--password") {
-            if (i + 1 >= argc) return Usage();
-            options.password = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            return Usage();
-        } else if (name.empty()) {
-            name = arg;
-        } else {
-            return Usage();
+    std::string shape(skar::WorldShapeName(options.shape));
+    std::string passwordFile;
+    const uint64_t noSeed = ~uint64_t{0};
+    uint64_t seed = noSeed;
+    skar::CommandLine cli(
+        "skar-newgame",
+        "Makes a complete new game in the games folder: a generated world with races, zones, "
+        "kingdoms, players, characters and first troops, the start position Start.dat and "
+        "the results files of turn 0 of every player who plays by files, and tells what it "
+        "made. The same seed and options give the same game.");
+    cli.Operand("NAME", "the new game's folder (a plain name; its first letter names the turn files)", name);
+    cli.Number("--width", "W", "map width in hexes", 20, 120, options.width);
+    cli.Number("--height", "H", "map height in hexes", 20, 130, options.height);
+    cli.Number("--kingdoms", "N", "kingdoms, one player each, as many as the map holds", 1, 16,
+               options.kingdoms);
+    std::vector<std::string> shapes;
+    for (auto each : {skar::WorldShape::Continents, skar::WorldShape::Archipelago, skar::WorldShape::OneLand})
+        shapes.emplace_back(skar::WorldShapeName(each));
+    cli.Choice("--shape", "SHAPE", "the world's land", shapes, shape);
+    cli.Number("--seed", "S", "the world's seed", 0, int64_t{1} << 62, seed).Default("a random one, printed");
+    cli.Text("--password-file", "FILE",
+             "the game master's password: the first line of FILE, or of standard input for \"-\" "
+             "(asked for on a terminal)",
+             passwordFile, false)
+        .Default("no password");
+    cli.Number("--online", "K", "the last K players play on the master database, the others by files", 0, 16,
+               options.onlinePlayers);
+    cli.Text("--map", "FILE.png",
+             "draw the world into a picture: terrain, rivers, roads, cities, zones and the kingdoms' "
+             "borders",
+             picture, false);
+    cli.Notes(skar::GamesFolderNote() +
+              "\n\nExit status: 0 made, 1 not made (the folder exists, the name is not a plain folder name, "
+              "the map cannot hold the kingdoms, or a file could not be written), 2 bad arguments.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
+    options.shape = *skar::WorldShapeFromName(shape);
+    if (!passwordFile.empty()) {
+        std::optional<std::string> password = ReadPassword(passwordFile);
+        if (!password) {
+            std::fprintf(stderr, "skar-newgame: the password file %s cannot be read.\n",
+                         passwordFile.c_str());
+            return 1;
         }
+        options.password = *password;
     }
-    if (name.empty()) return Usage();
+    const bool seeded = seed != noSeed;
+    if (seeded) options.seed = seed;
     if (!skar::IsPlainFolderName(name)) {
         std::fprintf(stderr, "skar-newgame: \"%s\" is not a plain folder name.\n", name.c_str());
         return 1;
@@ -139,6 +175,10 @@ int main(int argc, char** argv) {
     skar::ConsoleUi ui;
     skar::WorldSummary summary;
     try {
+        // The games folder (made at first use), with the empty database that the client's new games start
+        // from.
+        std::filesystem::create_directories(folder.parent_path());
+        skar::EnsureEmptyDatabase(folder.parent_path());
         summary = skar::GenerateWorld(folder, options, ui);
     } catch (const std::exception& e) {
         ui.EndStatusLine();
@@ -148,6 +188,20 @@ int main(int argc, char** argv) {
     ui.EndStatusLine();
     std::printf("Created %s\n", folder.c_str());
     PrintSummary(summary);
+
+    // What each player who plays by files starts from: Start.dat and the results file of turn 0, written as
+    // host --export writes them.
+    skar::SystemRandom random;
+    if (skar::RunHost({"--export", folder.string()}, ui, random) != skar::kHostSuccess) {
+        ui.EndStatusLine();
+        std::fprintf(stderr,
+                     "skar-newgame: the results files of turn 0 were not all written; \"host --export %s\" "
+                     "writes them.\n",
+                     name.c_str());
+        return 1;
+    }
+    ui.EndStatusLine();
+    PrintStartFiles(folder, name);
     if (!picture.empty()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);  // drawn without a window or a display
         QGuiApplication application(argc, argv);
