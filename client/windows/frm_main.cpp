@@ -319,7 +319,9 @@ void frmMain::BuildMenus() {
     m.mnuHelpAbout = AddLater(m.mnuHelp, QStringLiteral("&About..."));
 
     connect(m.mnuFileLogon, &QAction::triggered, this, &frmMain::Logon);
-    connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] { SaveTurn(client_.session()); });
+    connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] {
+        if (ConfirmOrdersBeforeSaving(client_.session())) SaveTurn(client_.session());
+    });
     connect(m.mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m.mnuViewFriends, &QAction::triggered, this, &frmMain::ToggleFriends);
     connect(m.mnuViewEnemies, &QAction::triggered, this, &frmMain::ToggleEnemies);
