@@ -471,6 +471,12 @@ TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const u
     ResultsLoader loader(session, turn);
     ReadRecords(
         image, ResultsRecordLayout, [&](const DecodedRecord& r) { loader.Apply(r); }, result);
+    // A file that did not arrive whole would leave the copy half a turn old and half new: nothing of it
+    // is kept, and the file stays to be loaded again once the game master has sent it anew.
+    if (result.cutShort) {
+        transaction.Rollback();
+        return result;
+    }
     transaction.Commit();
     session.SetNewMessageCount(static_cast<int16_t>(std::min(loader.NewMessages(), 32767)));
     return result;
@@ -508,6 +514,15 @@ int16_t LoadResultsFile(Session& session, int16_t turn) {
         session.ui().Message("The file " + name + " could not be loaded and nothing was changed.\r\n\r\n" +
                                  DescribeDatabaseFailure(session.db(), f),
                              Icon::Critical, "Load Result File");
+        return kResultsMissingStop;
+    }
+    if (result.cutShort) {
+        session.ui().Message(
+            "The file " + name + " is damaged at byte " + std::to_string(result.damagedAt.value_or(0)) +
+                " (" + result.damage +
+                ") and was not loaded; nothing was changed.\r\n\r\nAsk the game master to send "
+                "the file again.",
+            Icon::Critical, "Load Result File");
         return kResultsMissingStop;
     }
     if (!MoveReadFile(name, ReadFileName(name, kResultsEnding, kResultsReadEnding), error)) {
