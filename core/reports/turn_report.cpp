@@ -425,7 +425,9 @@ Json BuildTurnReport(Session& session, const ReportSubject& subject, const Repor
 }
 
 std::string TurnReportJson(const Json& report) {
-    return report.dump(2) + "\n";
+    // A text that is not UTF-8 (a database written by another program) must not stop the report: such
+    // bytes become U+FFFD.
+    return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<HexArea> KingdomArea(Session& session, int32_t kingdomKey, int sightingTurns, int margin) {

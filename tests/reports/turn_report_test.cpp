@@ -118,6 +118,9 @@ TEST_F(TurnReportTest, JsonFollowsItsSchemaAndHoldsTheKingdomsTurn) {
 
     // No secret travels in a report.
     EXPECT_EQ(TurnReportJson(r).find("argon2"), std::string::npos);
+    // Bytes that are not UTF-8 (written by another program) do not stop the JSON.
+    turn.db().Exec("UPDATE Unit SET Name = CAST(X'49726F6EFF' AS TEXT) WHERE UnitKey = 21");
+    EXPECT_NE(TurnReportJson(Report()).find("Iron\xEF\xBF\xBD"), std::string::npos);
 
     // The schema does reject a report that lacks what it promises.
     Json broken = r;

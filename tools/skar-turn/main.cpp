@@ -314,8 +314,8 @@ int Report(const std::vector<std::string>& args) {
         std::optional<std::string> target;
         if (!output.empty() && output != "-") target = WithSaved(output, here);
         return WriteOutput(target, text) ? kOk : kFailed;
-    } catch (const skar::Fault& f) {
-        return Fail("the report could not be made: " + f.Description(), kFailed);
+    } catch (const std::exception& e) {
+        return Fail(std::string("the report could not be made: ") + e.what(), kFailed);
     }
 }
 
@@ -427,8 +427,8 @@ int Check(const std::vector<std::string>& args) {
         std::printf("%zu %s: the host will refuse or cancel what is listed.\n", check.problems.size(),
                     check.problems.size() == 1 ? "problem" : "problems");
         return kProblems;
-    } catch (const skar::Fault& f) {
-        return Fail("the orders could not be checked: " + f.Description(), kFailed);
+    } catch (const std::exception& e) {
+        return Fail(std::string("the orders could not be checked: ") + e.what(), kFailed);
     }
 }
 
