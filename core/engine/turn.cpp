@@ -178,7 +178,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
     e.Trap("ProcessTurn",
-           [&] { e.MaxWounds = static_cast<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
+           [&] { e.MaxWounds = NarrowInt<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
     e.TerrainAltered = false;
     e.SlowTime = false;
 
@@ -194,7 +194,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
         e.ui.Message("Error, no game turn record found", Icon::Critical);
         return false;
     }
-    e.CurrentTurn = static_cast<int16_t>(game->Int("Turn") + 1);
+    e.CurrentTurn = NarrowInt<int16_t>(game->Int("Turn") + 1);
 
     std::string missing;
     for (const auto& player : e.db.Query("SELECT * FROM Player ORDER BY PlayerKey")) {

@@ -65,7 +65,7 @@ TEST(CEncounterTest, ReactionsFromTheTableWithNeutralDefault) {
 }
 
 // Only a hand-edited database holds kingdom keys like these: the table still fits in memory, and a key
-// beyond 32 bits is reported once the rest of the table is in place.
+// beyond 32 bits, or a response beyond 16, is reported once the rest of the table is in place.
 TEST(CEncounterTest, HugeKingdomKeysNeedNoHugeTable) {
     test::TempGame g;
     g.Insert("Kingdom", {{"KingdomKey", 1}});
@@ -80,6 +80,13 @@ TEST(CEncounterTest, HugeKingdomKeysNeedNoHugeTable) {
     g.Insert("Kingdom", {{"KingdomKey", int64_t{5000000000}}});
     EXPECT_EQ(FaultNumber([&] { encounters.Load(g.db()); }), fault::kOverflow);
     EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+
+    // 65540 would read as 4 (Enemies) if it were cut to 16 bits; the pair stays neutral instead.
+    g.db().Exec("DELETE FROM Kingdom WHERE KingdomKey = 5000000000");
+    g.Insert("KingdomEncounter", {{"KingdomKey", INT32_MAX}, {"EncounteredKey", 1}, {"Response", 65540}});
+    EXPECT_EQ(FaultNumber([&] { encounters.Load(g.db()); }), fault::kOverflow);
+    EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+    EXPECT_EQ(encounters.EncounterReaction(INT32_MAX, 1), 2);
 }
 
 TEST(CanEngageTest, FlyersAreReachedOnlyByFlyers) {
