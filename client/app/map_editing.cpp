@@ -25,7 +25,6 @@ namespace skar::client {
 
 namespace {
 
-
 bool IsTerrainBrush(int16_t brush) {
     return brush != brush::kRiver && brush != brush::kRoad && brush != brush::kTown;
 }
@@ -67,7 +66,8 @@ MapEditing::MapEditing(frmMain& window) : QObject(&window), window_(window) {
     connect(window.picMap(), &MapSurface::HexDragged, this, &MapEditing::MapDragged);
     connect(window.picMap(), &MapSurface::MapReleased, this, [this] { dragX_ = dragY_ = -1; });
     // Another user, or another game, starts outside zone editing (map editing is switched off by the logon).
-    connect(&window, &frmMain::LoggedOn, this, [this] { window_.mnu().mnuAdminEditZones->setChecked(false); });
+    connect(&window, &frmMain::LoggedOn, this,
+            [this] { window_.mnu().mnuAdminEditZones->setChecked(false); });
 }
 
 int32_t MapEditing::CapturedZone() const {
@@ -168,7 +168,8 @@ void MapEditing::ShowZoneHex(int32_t zone) {
 void MapEditing::CaptureZone() {
     Session& session = window_.Client().session();
     int32_t zone = 0;
-    if (!Guarded(session, [&] { zone = GetLocationZone(session.db(), window_.MapX(), window_.MapY()); })) return;
+    if (!Guarded(session, [&] { zone = GetLocationZone(session.db(), window_.MapX(), window_.MapY()); }))
+        return;
     window_.SetHighlightedZone(zone);
     if (zone > 0) window_.HashZone(zone, true);
     window_.picMap()->update();
@@ -185,7 +186,8 @@ void MapEditing::PasteZone() {
 void MapEditing::InsertZoneHere() {
     Session& session = window_.Client().session();
     int32_t zone = 0;
-    Guarded(session, [&] { zone = InsertZone(session.db(), session.random(), window_.MapX(), window_.MapY()); });
+    Guarded(session,
+            [&] { zone = InsertZone(session.db(), session.random(), window_.MapX(), window_.MapY()); });
     if (zone > 0) ShowZoneHex(zone);
 }
 
@@ -228,8 +230,8 @@ void MapEditing::AllocateZoneHere() {
         }))
         return;
     for (const HexPosition& hex : hexes)
-        window_.Painter().MarkZoneHex(static_cast<int>(hex.x), static_cast<int>(hex.y), map::KingdomColour(kingdom_),
-                                      true);
+        window_.Painter().MarkZoneHex(static_cast<int>(hex.x), static_cast<int>(hex.y),
+                                      map::KingdomColour(kingdom_), true);
     window_.picMap()->update();
 }
 

@@ -127,27 +127,31 @@ void frmZoneEdit::ShowZone() {
 
 void frmZoneEdit::Randomise() {
     Session& session = client_.session();
-    Guarded(session, [&] { RepopulateZone(session.db(), session.random(), zoneKey_); }, "Edit Zone");
+    Guarded(
+        session, [&] { RepopulateZone(session.db(), session.random(), zoneKey_); }, "Edit Zone");
     ShowZone();
 }
 
 void frmZoneEdit::Confirm() {
     Db& db = client_.session().db();
-    Guarded(client_.session(), [&] {
-        std::optional<ZoneDetails> stored = ReadZone(db, zoneKey_);
-        if (stored) {
-            ZoneDetails zone;
-            zone.name = ToStd(txtName_->text());
-            zone.populationGood = NumberIn(txtGood_);
-            zone.populationEvil = NumberIn(txtEvil_);
-            zone.influenceOwner = NumberIn(txtOwnerInfluence_);
-            zone.influenceChallenger = NumberIn(txtForeignInfluence_);
-            // A race list with nothing chosen keeps the race the zone has.
-            zone.raceKeyGood = SelectedData(cboGood_, stored->raceKeyGood);
-            zone.raceKeyEvil = SelectedData(cboEvil_, stored->raceKeyEvil);
-            StoreZone(db, zoneKey_, zone);
-        }
-    }, "Edit Zone");
+    Guarded(
+        client_.session(),
+        [&] {
+            std::optional<ZoneDetails> stored = ReadZone(db, zoneKey_);
+            if (stored) {
+                ZoneDetails zone;
+                zone.name = ToStd(txtName_->text());
+                zone.populationGood = NumberIn(txtGood_);
+                zone.populationEvil = NumberIn(txtEvil_);
+                zone.influenceOwner = NumberIn(txtOwnerInfluence_);
+                zone.influenceChallenger = NumberIn(txtForeignInfluence_);
+                // A race list with nothing chosen keeps the race the zone has.
+                zone.raceKeyGood = SelectedData(cboGood_, stored->raceKeyGood);
+                zone.raceKeyEvil = SelectedData(cboEvil_, stored->raceKeyEvil);
+                StoreZone(db, zoneKey_, zone);
+            }
+        },
+        "Edit Zone");
     accept();
 }
 

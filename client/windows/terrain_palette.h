@@ -18,8 +18,9 @@ class TerrainPalette : public QWidget {
     static constexpr int kPitch = 24;
     static constexpr int kMarkerHeight = 12;
     // The palette codes from the left.
-    static constexpr std::array<int16_t, kTiles> kOrder{0,  27, 26, 19, 18, 1,  2,  3,  4,  25, 5,  24, 6,  7,  8,
-                                                        9,  28, 23, 10, 11, 12, 13, 14, 15, 16, 17, 22, 20, 21, 29};
+    static constexpr std::array<int16_t, kTiles> kOrder{0,  27, 26, 19, 18, 1,  2,  3,  4,  25,
+                                                        5,  24, 6,  7,  8,  9,  28, 23, 10, 11,
+                                                        12, 13, 14, 15, 16, 17, 22, 20, 21, 29};
 
     explicit TerrainPalette(QWidget* parent = nullptr);
 

@@ -47,7 +47,9 @@ class MapEditingTest : public ClientWorldTest {
         ClientWorldTest::TearDown();
     }
     // A point of hex (x, y), (gx, gy) from its tile's corner.
-    static QPoint At(int x, int y, int gx = 11, int gy = 12) { return map::TileOrigin(x, y) + QPoint(gx, gy); }
+    static QPoint At(int x, int y, int gx = 11, int gy = 12) {
+        return map::TileOrigin(x, y) + QPoint(gx, gy);
+    }
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window->picMap(), button, {}, at);
     }
@@ -80,7 +82,7 @@ TEST(HexSideAtTest, ThePartOfTheTileGivesTheSide) {
     struct Case {
         int gx, gy, side;
     };
-    const Case cases[] = {{14, 5, 4}, {10, 6, 3}, {11, 7, 2}, {2, 15, 5},
+    const Case cases[] = {{14, 5, 4},  {10, 6, 3}, {11, 7, 2},  {2, 15, 5},
                           {19, 16, 6}, {7, 18, 1}, {10, 23, 1}, {11, 0, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(HexSideAt(c.gx, c.gy), c.side) << c.gx << "," << c.gy;
@@ -224,10 +226,12 @@ TEST_F(MapEditingTest, AllocatingAsksForAKingdomFirstAndDeallocatingFreesTheZone
     EXPECT_EQ(ui.messages.back().title, "Allocate Zone");
     EXPECT_EQ(editing->AllocationKingdom(), kVargmark);
     EXPECT_EQ(db().Scalar("SELECT KingdomKey FROM Zone WHERE ZoneKey = 6").AsInt(), kVargmark);
-    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = 6 AND (KingdomKey <> ? OR Changed = FALSE)",
-                          kVargmark)
-                  .AsInt(),
-              0);
+    EXPECT_EQ(
+        db().Scalar(
+                "SELECT COUNT(*) FROM Location WHERE ZoneKey = 6 AND (KingdomKey <> ? OR Changed = FALSE)",
+                kVargmark)
+            .AsInt(),
+        0);
     const QPoint marker(22 * 5 + 10, 19 * 4 + 20);
     EXPECT_EQ(window->Painter().Surface().pixel(marker), map::KingdomColour(kVargmark).rgb());
 
@@ -274,8 +278,11 @@ TEST_F(MapEditingTest, AutoZoneAsksFirstAndGivesTheWaterNoZone) {
     m.mnuAdminAutoZone->trigger();
     EXPECT_EQ(ui.messages.back().text, "Zone Creation completed.");
     EXPECT_EQ(ui.messages.back().title, "Auto-Zone");
-    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain IN (10, 11, 12) AND ZoneKey <> 0").AsInt(), 0);
-    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain NOT IN (10, 11, 12) AND ZoneKey = 0").AsInt(),
+    EXPECT_EQ(
+        db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain IN (10, 11, 12) AND ZoneKey <> 0").AsInt(),
+        0);
+    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Location WHERE Terrain NOT IN (10, 11, 12) AND ZoneKey = 0")
+                  .AsInt(),
               0);
     EXPECT_EQ(db().Scalar("SELECT MIN(ZoneKey) FROM Zone").AsInt(), 1);
     EXPECT_FALSE(window->picWindow()->Progress()->isVisible());
