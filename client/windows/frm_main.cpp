@@ -17,6 +17,7 @@
 #include "client/app/client_session.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
+#include "client/app/panel_commands.h"
 #include "client/app/reference_commands.h"
 #include "client/windows/frm_character_order.h"
 #include "client/windows/frm_password.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(ClientSession& client, frmSplash* splash)
     BuildLayout();
     BuildFloatingPanels();
     ConnectMap();
+    InstallSidePanels(*this);
 
     // Loading: every step runs on even when an earlier one failed.
     auto step = [](auto&& work) {
@@ -319,7 +321,10 @@ void frmMain::BuildMenus() {
     m.mnuHelpAbout = AddLater(m.mnuHelp, QStringLiteral("&About..."));
 
     connect(m.mnuFileLogon, &QAction::triggered, this, &frmMain::Logon);
-    connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] { SaveTurn(client_.session()); });
+    connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] {
+        StoreVisibleEdits();
+        SaveTurn(client_.session());
+    });
     connect(m.mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m.mnuViewFriends, &QAction::triggered, this, &frmMain::ToggleFriends);
     connect(m.mnuViewEnemies, &QAction::triggered, this, &frmMain::ToggleEnemies);
@@ -448,10 +453,13 @@ void frmMain::SetSidePanel(SidePanel which, SidePanelWidget* panel) {
     if (showing) sidePanels_->setCurrentWidget(panel);
 }
 
+void frmMain::StoreVisibleEdits() {
+    Tolerant([&] { Panel(visible_)->StoreEdits(); });
+}
+
 void frmMain::ShowSidePanel(SidePanel which) {
-    // The court's and the unit panel's edits are stored before another panel shows.
-    if (visible_ == SidePanel::Court || visible_ == SidePanel::Unit)
-        Tolerant([&] { Panel(visible_)->StoreEdits(); });
+    // The edits of the panel being left are stored before another panel shows.
+    StoreVisibleEdits();
     visible_ = which;
     tabs_->SetRaised(static_cast<int>(which));
     sidePanels_->setCurrentWidget(Panel(which));
@@ -877,6 +885,7 @@ void frmMain::RefreshMap() {
 }
 
 void frmMain::AutoSave() {
+    StoreVisibleEdits();
     if (GetPreference(client_.session(), 18).AsBool()) SaveTurn(client_.session());
 }
 

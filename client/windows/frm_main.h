@@ -150,6 +150,9 @@ class frmMain : public QMainWindow {
     // A tab or View > Throne/Unit/Character: the edits of the panel being left are stored, the chosen
     // panel is shown and filled.
     void ShowSidePanel(SidePanel which);
+    // Stores what the user edited in the visible panel (before a turn is saved, another user logs on or the
+    // window closes).
+    void StoreVisibleEdits();
 
     // The troop selected in each troop panel; the one of the visible panel is the selected troop, which
     // map clicks plot for (none while the court shows).
