@@ -27,9 +27,9 @@ std::vector<ListItem> TroopList(Session& session, bool character) {
     const TroopTable t = TableOf(character);
     const std::string select = std::string("SELECT ") + t.key + ", Name FROM " + t.table;
     const std::string order = std::string(" ORDER BY ") + t.key;
-    Rows rows = session.IsAdministrator()
-                    ? session.db().Query(select + order)
-                    : session.db().Query(select + " WHERE KingdomKey = ?" + order, session.CurrentKingdomKey());
+    Rows rows = session.IsAdministrator() ? session.db().Query(select + order)
+                                          : session.db().Query(select + " WHERE KingdomKey = ?" + order,
+                                                               session.CurrentKingdomKey());
     std::vector<ListItem> items;
     items.reserve(rows.size());
     for (const Row& row : rows)
@@ -69,9 +69,10 @@ std::string HexText(int x, int y) {
 }
 
 std::string TroopReport(Db& db, bool character, int32_t key, int16_t turn) {
-    auto row = db.QueryRow("SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = ? AND TurnNumber = ? "
-                           "ORDER BY rowid",
-                           key, TableOf(character).reportType, turn);
+    auto row = db.QueryRow(
+        "SELECT Report FROM Report WHERE TroopKey = ? AND TroopType = ? AND TurnNumber = ? "
+        "ORDER BY rowid",
+        key, TableOf(character).reportType, turn);
     return row ? row->Text("Report") : "(Nothing to report.)";
 }
 

@@ -31,12 +31,12 @@ struct TroopParticulars {
     std::string race;
     int x = 0;
     int y = 0;
-    int16_t posture = 0;    // a unit's
-    int64_t number = 0;     // a unit's men
-    int64_t mana = 0;       // a character's
-    int64_t wounds = 0;     // a character's Health
+    int16_t posture = 0;  // a unit's
+    int64_t number = 0;   // a unit's men
+    int64_t mana = 0;     // a character's
+    int64_t wounds = 0;   // a character's Health
     int64_t movement = 0;
-    std::string attached;   // "Name - #key" of the unit it is attached to, else empty
+    std::string attached;        // "Name - #key" of the unit it is attached to, else empty
     bool ordersActive = false;   // current orders given
     bool defaultOrders = false;  // standing orders given
 };

@@ -1,4 +1,5 @@
 #include "client/windows/court_panel.h"
+#include "client/app/help.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,6 +32,8 @@ namespace {
 // The letter box: dark green while the letter can be written, dark red once it belongs to a past turn.
 const QColor kWritable(0, 128, 0);
 const QColor kLocked(128, 0, 0);
+// The kingdoms the list shows without scrolling.
+constexpr int kListedKingdoms = 8;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(ForDisplay(text));
@@ -51,6 +54,7 @@ qsizetype StoredLength(const QString& text) {
 
 CourtPanel::CourtPanel(frmMain& window, QWidget* parent) : SidePanelWidget(parent), window_(window) {
     setObjectName(QStringLiteral("picCourt"));
+    SetHelpTopic(this, QStringLiteral("court.html"));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtName"));
     alignment_ = ValueBox("txtAlignment", this);
@@ -64,6 +68,9 @@ CourtPanel::CourtPanel(frmMain& window, QWidget* parent) : SidePanelWidget(paren
     development_->setToolTip(QStringLiteral("Choose the areas the kingdom develops this turn"));
     kingdoms_ = new QListWidget(this);
     kingdoms_->setObjectName(QStringLiteral("lstKingdom"));
+    // A steady height, so that the list never moves under the pointer when the letter box comes and goes.
+    kingdoms_->setFixedHeight(kingdoms_->fontMetrics().height() * kListedKingdoms +
+                              2 * kingdoms_->frameWidth() + 4);
     reaction_ = ValueBox("txtReaction", this);
     reactionButton_ = PanelButton(QStringLiteral(">"), "lblReaction", this);
     reactionButton_->setToolTip(QStringLiteral("The next stance towards this kingdom"));
@@ -93,7 +100,7 @@ CourtPanel::CourtPanel(frmMain& window, QWidget* parent) : SidePanelWidget(paren
     grid->addWidget(alignment_, 1, 1);
     grid->addWidget(PanelCaption(QStringLiteral("Gold:"), this), 1, 2);
     grid->addWidget(gold_, 1, 3);
-    grid->addWidget(PanelCaption(QStringLiteral("Development:"), this), 2, 0);
+    grid->addWidget(PanelCaption(QStringLiteral("Develop:"), this), 2, 0);
     grid->addWidget(development_, 2, 1);
     grid->addWidget(PanelCaption(QStringLiteral("Power:"), this), 2, 2);
     grid->addWidget(power_, 2, 3);
@@ -120,7 +127,7 @@ CourtPanel::CourtPanel(frmMain& window, QWidget* parent) : SidePanelWidget(paren
     layout->setSpacing(4);
     layout->addLayout(grid);
     layout->addWidget(PanelCaption(QStringLiteral("International:"), this));
-    layout->addWidget(kingdoms_, 2);
+    layout->addWidget(kingdoms_);
     layout->addLayout(stance);
     layout->addLayout(turns);
     layout->addWidget(outLabel_);
@@ -128,8 +135,8 @@ CourtPanel::CourtPanel(frmMain& window, QWidget* parent) : SidePanelWidget(paren
     layout->addWidget(inLabel_);
     layout->addWidget(messageIn_, 3);
 
-    for (QWidget* box : {static_cast<QWidget*>(name_), static_cast<QWidget*>(throne_),
-                         static_cast<QWidget*>(messageOut_)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(name_), static_cast<QWidget*>(throne_), static_cast<QWidget*>(messageOut_)})
         box->installEventFilter(this);
     connect(kingdoms_, &QListWidget::currentRowChanged, this, &CourtPanel::EntryChosen);
     connect(reactionButton_, &LabelButton::clicked, this, &CourtPanel::NextStance);
@@ -165,8 +172,9 @@ void CourtPanel::Clear(bool enabled) {
     messageIn_->clear();
     turnLabel_->clear();
     entry_ = 0;
-    for (QWidget* control : std::initializer_list<QWidget*>{name_, throne_, development_, kingdoms_, reactionButton_,
-                                                           earlier_, later_, messageOut_, messageIn_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{name_, throne_, development_, kingdoms_, reactionButton_, earlier_,
+                                         later_, messageOut_, messageIn_})
         control->setEnabled(enabled);
     filling_ = filling;
 }

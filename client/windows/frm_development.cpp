@@ -1,4 +1,5 @@
 #include "client/windows/frm_development.h"
+#include "client/app/help.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -48,6 +49,7 @@ frmDevelopment::frmDevelopment(Session& session, int32_t kingdomKey, QWidget* pa
     : QDialog(parent), session_(session), kingdom_(kingdomKey) {
     setObjectName(QStringLiteral("frmDevelopment"));
     setWindowTitle(QStringLiteral("Kingdom Development"));
+    SetHelpTopic(this, QStringLiteral("court.html#development"));
     setModal(true);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);

@@ -1,4 +1,5 @@
 #include "client/windows/frm_influence.h"
+#include "client/app/help.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <limits>
@@ -38,6 +39,7 @@ QString Population(int64_t people, const std::string& race) {
 frmInfluence::frmInfluence(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("frmInfluence"));
     setWindowTitle(QStringLiteral("Zone Influence"));
+    SetHelpTopic(this, QStringLiteral("court.html#influence"));
     setModal(true);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtZoneName"));

@@ -1,4 +1,5 @@
 #include "client/windows/frm_zone.h"
+#include "client/app/help.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ namespace skar::client {
 frmZone::frmZone(frmMain& window) : QDialog(&window), window_(window) {
     setObjectName(QStringLiteral("frmZone"));
     setWindowTitle(QStringLiteral("Go To Zone"));
+    SetHelpTopic(this, QStringLiteral("court.html#influence"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     zones_ = new QListWidget(this);

@@ -1,4 +1,5 @@
 #include "client/windows/troop_panel.h"
+#include "client/app/help.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -57,6 +58,8 @@ std::string Name(const char* prefix, const char* rest) {
 TroopPanel::TroopPanel(frmMain& window, bool character, const char* prefix, QWidget* parent)
     : SidePanelWidget(parent), window_(window), character_(character) {
     setObjectName(QString::fromLatin1(character ? "picCharacter" : "picUnit"));
+    SetHelpTopic(this,
+                 character ? QStringLiteral("troops.html#characters") : QStringLiteral("troops.html#units"));
     list_ = new QListWidget(this);
     list_->setObjectName(QString::fromStdString(Name("lst", prefix)));
     list_->setSortingEnabled(true);
@@ -73,8 +76,8 @@ TroopPanel::TroopPanel(frmMain& window, bool character, const char* prefix, QWid
     move_ = ReadOnlyBox((Name("txt", prefix) + "Move").c_str());
     move_->setAlignment(Qt::AlignRight);
     attached_ = ReadOnlyBox((Name("txt", prefix) + "Attached").c_str());
-    defaultOrders_ = PanelButton(QStringLiteral("Default Orders..."), Name("lbl", prefix).append("Orders").c_str(),
-                                 this);
+    defaultOrders_ =
+        PanelButton(QStringLiteral("Default Orders..."), Name("lbl", prefix).append("Orders").c_str(), this);
     active_ = new QLabel(QStringLiteral("Orders Active"), this);
     active_->setObjectName(QString::fromStdString(Name("lbl", prefix) + "Active"));
     SetTextColour(active_, kRed);
@@ -272,19 +275,22 @@ void TroopPanel::Save() {
     Db& db = window_.Client().session().db();
     Tolerant([&] {
         if (!ReadTroopParticulars(db, character_, key_)) return;
-        if (RenameTroop(db, character_, key_, name_->text().toStdString()))
-            RenameEntry(key_, name_->text().trimmed());
+        // A new name shows in the list and in the zoom panel.
+        if (RenameTroop(db, character_, key_, name_->text().toStdString()) &&
+            RenameEntry(key_, name_->text().trimmed()))
+            window_.DoZoom();
         SaveOwnFields(key_);
     });
     saving_ = false;
 }
 
-void TroopPanel::RenameEntry(int32_t key, const QString& name) {
+bool TroopPanel::RenameEntry(int32_t key, const QString& name) {
     const int index = ListIndexOfKey(key);
-    if (index < 0 || list_->item(index)->text() == name) return;
+    if (index < 0 || list_->item(index)->text() == name) return false;
     list_->item(index)->setText(name);
     list_->sortItems();
     list_->scrollToItem(list_->currentItem());
+    return true;
 }
 
 void TroopPanel::ChangeReportTurn(int step) {
@@ -317,6 +323,9 @@ UnitPanel::UnitPanel(frmMain& window, QWidget* parent) : TroopPanel(window, fals
     posture_ = ReadOnlyBox("txtUnitOrder");
     postureButton_ = PanelButton(QStringLiteral(">"), "lblUnitOrder", this);
     postureButton_->setFixedSize(24, 20);
+    postureButton_->setWhatsThis(QStringLiteral(
+        "The unit's next posture: Hold, Invade, Raid, Attack, Retreat. <a href=\"orders.html#postures\">"
+        "Postures</a>"));
     strength_ = ReadOnlyBox("txtUnitStrength");
     strength_->setAlignment(Qt::AlignRight);
     AddRow("Order:", posture_, postureButton_);
@@ -350,7 +359,8 @@ void UnitPanel::SaveOwnFields(int32_t key) {
 
 // --- The character panel ---
 
-CharacterPanel::CharacterPanel(frmMain& window, QWidget* parent) : TroopPanel(window, true, "Character", parent) {
+CharacterPanel::CharacterPanel(frmMain& window, QWidget* parent)
+    : TroopPanel(window, true, "Character", parent) {
     mana_ = ReadOnlyBox("txtMana");
     mana_->setAlignment(Qt::AlignRight);
     wound_ = ReadOnlyBox("txtWound");
@@ -366,7 +376,7 @@ CharacterPanel::CharacterPanel(frmMain& window, QWidget* parent) : TroopPanel(wi
 }
 
 void CharacterPanel::ShowOwnFields(const std::optional<TroopParticulars>& troop) {
-    mana_->setText(troop ? QString::number(troop->mana) : QString());
+    mana_->setText(troop ? Text(FormatThousands(troop->mana)) : QString());
     wound_->setText(troop ? QString::number(troop->wounds) : QString());
 }
 

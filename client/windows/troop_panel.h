@@ -92,7 +92,8 @@ class TroopPanel : public SidePanelWidget {
     void ChangeReportTurn(int step);
     void OpenDefaultOrders();
     void SetDefaultOrdersShown(bool given);
-    void RenameEntry(int32_t key, const QString& name);
+    // Renames the troop's list entry; false when it had that name already.
+    bool RenameEntry(int32_t key, const QString& name);
 
     frmMain& window_;
     const bool character_;

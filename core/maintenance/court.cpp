@@ -81,7 +81,9 @@ std::vector<ListItem> CourtKingdomList(Db& db, int32_t kingdomKey) {
                                    "ORDER BY KingdomKey",
                                    kingdomKey)) {
         const int64_t alignment = row.Int("Alignment");
-        const char* mark = alignment == alignment::kGood ? "(G) " : alignment == alignment::kEvil ? "(E) " : "(N) ";
+        const char* mark = alignment == alignment::kGood   ? "(G) "
+                           : alignment == alignment::kEvil ? "(E) "
+                                                           : "(N) ";
         items.push_back({mark + TrimmedText(row.Text("Name")), row.Int32("KingdomKey")});
     }
     return items;
@@ -95,8 +97,8 @@ bool StoreStance(Db& db, int32_t kingdomKey, int32_t otherKey, int16_t stance) {
     if (stance < reaction::kAllies || stance > reaction::kMostHatedEnemy || kingdomKey == otherKey ||
         !KingdomExists(db, kingdomKey) || !KingdomExists(db, otherKey))
         return false;
-    if (db.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?", stance,
-                kingdomKey, otherKey) == 0)
+    if (db.Exec("UPDATE KingdomEncounter SET Response = ? WHERE KingdomKey = ? AND EncounteredKey = ?",
+                stance, kingdomKey, otherKey) == 0)
         db.Exec("INSERT INTO KingdomEncounter (KingdomKey, EncounteredKey, Response) VALUES (?, ?, ?)",
                 kingdomKey, otherKey, stance);
     return true;
@@ -107,9 +109,10 @@ bool StoreStance(Db& db, int32_t kingdomKey, int32_t otherKey, int16_t stance) {
 std::string CourtNews(Db& db, int32_t kingdomKey, int16_t turn) {
     auto news = [&](int32_t to) {
         std::string text;
-        for (const Row& row : db.Query("SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 "
-                                       "AND TurnNumber = ? ORDER BY rowid",
-                                       to, turn))
+        for (const Row& row :
+             db.Query("SELECT Message FROM Message WHERE KingdomToKey = ? AND KingdomFromKey = 0 "
+                      "AND TurnNumber = ? ORDER BY rowid",
+                      to, turn))
             text += (text.empty() ? "" : kCrLf) + TrimmedText(row.Text("Message"));
         return text;
     };
@@ -189,7 +192,8 @@ bool DevelopmentAreaOpen(const CourtKingdom& kingdom, int16_t area) {
 bool ChooseDevelopment(Db& db, int32_t kingdomKey, int16_t areas) {
     auto kingdom = db.QueryRow("SELECT Power FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
     int chosen = 0;
-    for (int16_t area : {development::kGovernment, development::kMilitary, development::kEconomy, development::kReligion})
+    for (int16_t area :
+         {development::kGovernment, development::kMilitary, development::kEconomy, development::kReligion})
         if (areas & area) ++chosen;
     if (!kingdom || chosen * 10000.0 > kingdom->Dbl("Power")) return false;
     db.Exec("UPDATE Kingdom SET Development = ? WHERE KingdomKey = ?", areas, kingdomKey);
@@ -201,15 +205,15 @@ bool ChooseDevelopment(Db& db, int32_t kingdomKey, int16_t areas) {
 InfluenceBudget ReadInfluenceBudget(Db& db, int32_t kingdomKey, int32_t zoneKey) {
     InfluenceBudget budget;
     budget.gold = db.Scalar("SELECT Gold FROM Kingdom WHERE KingdomKey = ?", kingdomKey).AsInt();
-    budget.elsewhere =
-        db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ? AND ZoneKey <> ?", kingdomKey, zoneKey)
-            .AsInt();
+    budget.elsewhere = db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ? AND ZoneKey <> ?",
+                                 kingdomKey, zoneKey)
+                           .AsInt();
     return budget;
 }
 
 std::optional<int64_t> InfluenceOnZone(Db& db, int32_t kingdomKey, int32_t zoneKey) {
-    Value spent =
-        db.Scalar("SELECT SUM(Influence) FROM Influence WHERE ZoneKey = ? AND KingdomKey = ?", zoneKey, kingdomKey);
+    Value spent = db.Scalar("SELECT SUM(Influence) FROM Influence WHERE ZoneKey = ? AND KingdomKey = ?",
+                            zoneKey, kingdomKey);
     if (spent.IsNull()) return std::nullopt;
     return spent.AsInt();
 }
@@ -262,11 +266,12 @@ void RenameZone(Db& db, int32_t zoneKey, std::string_view name) {
 }
 
 std::vector<ListItem> ZoneChoices(Db& db, int32_t kingdomKey, bool influencedOnly, bool byVulnerability) {
-    const std::string order = byVulnerability ? " ORDER BY 1, z.Name, z.ZoneKey" : " ORDER BY z.Name, z.ZoneKey";
+    const std::string order =
+        byVulnerability ? " ORDER BY 1, z.Name, z.ZoneKey" : " ORDER BY z.Name, z.ZoneKey";
     std::vector<ListItem> items;
     if (!influencedOnly) {
-        for (const Row& row :
-             db.Query("SELECT z.InfluenceOwner - z.InfluenceChallenger, z.ZoneKey, z.Name FROM Zone z" + order))
+        for (const Row& row : db.Query(
+                 "SELECT z.InfluenceOwner - z.InfluenceChallenger, z.ZoneKey, z.Name FROM Zone z" + order))
             items.push_back({TrimmedText(row.Text("Name")), row.Int32("ZoneKey")});
         return items;
     }
@@ -276,8 +281,8 @@ std::vector<ListItem> ZoneChoices(Db& db, int32_t kingdomKey, bool influencedOnl
                                    "GROUP BY z.ZoneKey" +
                                        order,
                                    kingdomKey))
-        items.push_back(
-            {std::to_string(row.Int("Influence")) + " - " + TrimmedText(row.Text("Name")), row.Int32("ZoneKey")});
+        items.push_back({std::to_string(row.Int("Influence")) + " - " + TrimmedText(row.Text("Name")),
+                         row.Int32("ZoneKey")});
     return items;
 }
 

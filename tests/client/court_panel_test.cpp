@@ -37,7 +37,8 @@ class CourtPanelTest : public ClientWorldTest {
   protected:
     void SetUp() override {
         ClientWorldTest::SetUp();
-        db().Exec("UPDATE Kingdom SET Alignment = 0, Gold = 1000, Power = 15000 WHERE KingdomKey = ?", test::kOrm);
+        db().Exec("UPDATE Kingdom SET Alignment = 0, Gold = 1000, Power = 15000 WHERE KingdomKey = ?",
+                  test::kOrm);
         db().Exec("UPDATE Kingdom SET Alignment = 2 WHERE KingdomKey = ?", test::kSkelde);
         db().Exec("UPDATE Kingdom SET Alignment = 1 WHERE KingdomKey = ?", test::kVargmark);
         window = std::make_unique<frmMain>(client);
@@ -56,12 +57,14 @@ class CourtPanelTest : public ClientWorldTest {
             if (list->item(i)->data(Qt::UserRole).toInt() == data) list->setCurrentRow(i);
     }
     void Message(int from, int to, int turn, const char* text) {
-        game.Insert("Message", {{"KingdomFromKey", from}, {"KingdomToKey", to}, {"TurnNumber", turn}, {"Message", text}});
+        game.Insert(
+            "Message",
+            {{"KingdomFromKey", from}, {"KingdomToKey", to}, {"TurnNumber", turn}, {"Message", text}});
     }
     std::optional<std::string> Letter(int from, int to, int turn) {
         auto row = db().QueryRow(
-            "SELECT Message FROM Message WHERE KingdomFromKey = ? AND KingdomToKey = ? AND TurnNumber = ?", from, to,
-            turn);
+            "SELECT Message FROM Message WHERE KingdomFromKey = ? AND KingdomToKey = ? AND TurnNumber = ?",
+            from, to, turn);
         if (!row) return std::nullopt;
         return row->Text("Message");
     }
@@ -93,8 +96,9 @@ TEST_F(CourtPanelTest, ShowsTheKingdomAndItsCapitalOnTheMap) {
     court->txtName()->setText(QStringLiteral(" Ormland "));
     court->txtThrone()->setText(QStringLiteral("Hallow Keep"));
     court->SaveCourt();
-    EXPECT_EQ(db().Scalar("SELECT Name || '/' || Throne FROM Kingdom WHERE KingdomKey = ?", test::kOrm).AsText(),
-              "Ormland/Hallow Keep");
+    EXPECT_EQ(
+        db().Scalar("SELECT Name || '/' || Throne FROM Kingdom WHERE KingdomKey = ?", test::kOrm).AsText(),
+        "Ormland/Hallow Keep");
     court->txtName()->setText(QStringLiteral("  "));
     window->ShowSidePanel(SidePanel::Unit);
     EXPECT_EQ(db().Scalar("SELECT Name FROM Kingdom WHERE KingdomKey = ?", test::kOrm).AsText(), "Ormland");
@@ -109,10 +113,11 @@ TEST_F(CourtPanelTest, TheStanceButtonCyclesThroughAllSixStoringEachStep) {
     for (int step = 0; step < 6; ++step) {
         Click(court->lblReaction());
         EXPECT_EQ(court->txtReaction()->text(), names[step]);
-        EXPECT_EQ(db().Scalar("SELECT Response FROM KingdomEncounter WHERE KingdomKey = ? AND EncounteredKey = ?",
-                              test::kOrm, test::kVargmark)
-                      .AsInt(),
-                  (step + 2) % 6);
+        EXPECT_EQ(
+            db().Scalar("SELECT Response FROM KingdomEncounter WHERE KingdomKey = ? AND EncounteredKey = ?",
+                        test::kOrm, test::kVargmark)
+                .AsInt(),
+            (step + 2) % 6);
     }
     // News and proclamations have no stance.
     for (int32_t entry : {kNewsEntry, -test::kOrm}) {
@@ -242,7 +247,8 @@ TEST_F(CourtPanelTest, DevelopmentIsRefusedBeyondTheKingdomsPower) {
 }
 
 TEST_F(CourtPanelTest, InfluenceIsCutToTheGoldRemainingAndZeroTakesItBack) {
-    game.Insert("Influence", {{"InfluenceKey", 3}, {"ZoneKey", 6}, {"KingdomKey", test::kOrm}, {"Influence", 300}});
+    game.Insert("Influence",
+                {{"InfluenceKey", 3}, {"ZoneKey", 6}, {"KingdomKey", test::kOrm}, {"Influence", 300}});
     frmInfluence dialog(session(), window.get());
     dialog.SetZoneKey(14);
     dialog.Load();
@@ -259,7 +265,8 @@ TEST_F(CourtPanelTest, InfluenceIsCutToTheGoldRemainingAndZeroTakesItBack) {
     dialog.txtZoneName()->setText(QStringLiteral("Ormvale"));
     dialog.accept();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "You only have 700 influence remaining this turn. Influence value amended.");
+    EXPECT_EQ(ui.messages[0].text,
+              "You only have 700 influence remaining this turn. Influence value amended.");
     EXPECT_EQ(ui.messages[0].icon, Icon::Warning);
     EXPECT_EQ(dialog.txtInfluence()->text(), "700");
     EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Influence WHERE ZoneKey = 14").AsInt(), 0);
@@ -299,7 +306,8 @@ TEST_F(CourtPanelTest, TheMapMenuOpensTheInfluenceDialogForTheZoneOfTheHex) {
 
 TEST_F(CourtPanelTest, GoToZoneMovesTheMapAndDeletesAZoneWithoutLand) {
     game.Insert("Zone", {{"ZoneKey", 40}, {"Name", "Drowned Vale"}, {"KingdomKey", -1}});
-    game.Insert("Influence", {{"InfluenceKey", 4}, {"ZoneKey", 40}, {"KingdomKey", test::kOrm}, {"Influence", 50}});
+    game.Insert("Influence",
+                {{"InfluenceKey", 4}, {"ZoneKey", 40}, {"KingdomKey", test::kOrm}, {"Influence", 50}});
     window->mnu().mnuViewGoToZone->trigger();
     auto* zones = window->findChild<frmZone*>();
     ASSERT_TRUE(zones);

@@ -85,7 +85,8 @@ TEST(LetterCycleTest, ALetterWrittenInOneCourtIsReadInTheAddresseesCourtNextTurn
         orm.Court()->txtMessageOut()->setPlainText(QString::fromStdString(letter));
         orm.window->mnu().mnuFileSaveTurn->trigger();
         ordersFile = TurnFileName("Testgame", 10, test::kPlayer, "U.OUT");
-        ASSERT_TRUE(fs::exists(mira.Folder() / ordersFile)) << (orm.ui.messages.empty() ? "" : orm.ui.messages[0].text);
+        ASSERT_TRUE(fs::exists(mira.Folder() / ordersFile))
+            << (orm.ui.messages.empty() ? "" : orm.ui.messages[0].text);
     }
     fs::copy_file(mira.Folder() / ordersFile, master.Folder() / ordersFile);
 

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -30,20 +30,28 @@ class TroopPanelTest : public ClientWorldTest {
   protected:
     void SetUp() override {
         ClientWorldTest::SetUp();
-        game.Insert("Report", {{"TroopKey", test::kIronGuard}, {"TroopType", 0}, {"TurnNumber", 10},
+        game.Insert("Report", {{"TroopKey", test::kIronGuard},
+                               {"TroopType", 0},
+                               {"TurnNumber", 10},
                                {"Report", "We marched north.\r\nWe saw smoke."}});
-        game.Insert("Report", {{"TroopKey", test::kIronGuard}, {"TroopType", 0}, {"TurnNumber", 8},
-                               {"Report", "We rested."}});
+        game.Insert(
+            "Report",
+            {{"TroopKey", test::kIronGuard}, {"TroopType", 0}, {"TurnNumber", 8}, {"Report", "We rested."}});
         // A character's report under the same key as a unit's is the character's.
-        game.Insert("Report", {{"TroopKey", test::kIronGuard}, {"TroopType", 1}, {"TurnNumber", 9},
+        game.Insert("Report", {{"TroopKey", test::kIronGuard},
+                               {"TroopType", 1},
+                               {"TurnNumber", 9},
                                {"Report", "Not the unit's."}});
-        game.Insert("Report", {{"TroopKey", test::kYsolde}, {"TroopType", 1}, {"TurnNumber", 10},
+        game.Insert("Report", {{"TroopKey", test::kYsolde},
+                               {"TroopType", 1},
+                               {"TurnNumber", 10},
                                {"Report", "I studied the stars."}});
         db().Exec("UPDATE Unit SET Movement = 12, [Order] = 1, StandingOrder2 = 4 WHERE UnitKey = ?",
                   test::kIronGuard);
         db().Exec("UPDATE Unit SET AttachedTo = ?, Order1 = 7 WHERE UnitKey = ?", test::kIronGuard,
                   test::kSwiftRiders);
-        db().Exec("UPDATE Character SET AttachedTo = ? WHERE CharacterKey = ?", test::kIronGuard, test::kYsolde);
+        db().Exec("UPDATE Character SET AttachedTo = ? WHERE CharacterKey = ?", test::kIronGuard,
+                  test::kYsolde);
         window = std::make_unique<frmMain>(client);
         window->picWindow()->SetGlidePause(0);
         window->show();
@@ -170,7 +178,8 @@ TEST_F(TroopPanelTest, ThePostureCyclesThroughAllFiveAndIsStoredAtEachStep) {
     for (int i = 0; i < 5; ++i) {
         Click(panel->lblUnitOrder());
         EXPECT_EQ(panel->txtUnitOrder()->text(), expected[i]);
-        EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kTownWatch).AsInt(), (i + 1) % 5);
+        EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kTownWatch).AsInt(),
+                  (i + 1) % 5);
     }
     EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kIronGuard).AsInt(), 1);
 }
@@ -212,7 +221,8 @@ TEST_F(TroopPanelTest, DefaultOrdersTurnTheButtonRedAndCurrentOrdersShowOrdersAc
     });
     Click(panel->DefaultOrdersButton());
     EXPECT_EQ(caption, "Unit Default Orders");
-    EXPECT_EQ(db().Scalar("SELECT StandingOrder1 FROM Unit WHERE UnitKey = ?", test::kSwiftRiders).AsInt(), 1);
+    EXPECT_EQ(db().Scalar("SELECT StandingOrder1 FROM Unit WHERE UnitKey = ?", test::kSwiftRiders).AsInt(),
+              1);
     EXPECT_EQ(panel->DefaultOrdersButton()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     // Current orders cleared from the map menu hide "Orders Active".
     ASSERT_TRUE(panel->ActiveLabel()->isVisible());

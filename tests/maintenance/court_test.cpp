@@ -19,14 +19,24 @@ class CourtTest : public testing::Test {
   protected:
     void SetUp() override {
         g.AddGame(4, 3, 0, 6);
-        g.Insert("Kingdom", {{"KingdomKey", 7}, {"Name", "Orm "}, {"Alignment", 0}, {"Gold", 1000}, {"Power", 25000}});
+        g.Insert("Kingdom",
+                 {{"KingdomKey", 7}, {"Name", "Orm "}, {"Alignment", 0}, {"Gold", 1000}, {"Power", 25000}});
         g.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Skelde"}, {"Alignment", 2}});
         g.Insert("Kingdom", {{"KingdomKey", 11}, {"Name", "Vargmark"}, {"Alignment", 1}});
-        g.Insert("Zone", {{"ZoneKey", 12}, {"Name", "Northfold"}, {"KingdomKey", 7}, {"InfluenceOwner", 70},
+        g.Insert("Zone", {{"ZoneKey", 12},
+                          {"Name", "Northfold"},
+                          {"KingdomKey", 7},
+                          {"InfluenceOwner", 70},
                           {"InfluenceChallenger", 10}});
-        g.Insert("Zone", {{"ZoneKey", 3}, {"Name", "Ashmoor"}, {"KingdomKey", -1}, {"InfluenceOwner", 20},
+        g.Insert("Zone", {{"ZoneKey", 3},
+                          {"Name", "Ashmoor"},
+                          {"KingdomKey", -1},
+                          {"InfluenceOwner", 20},
                           {"InfluenceChallenger", 15}});
-        g.Insert("Zone", {{"ZoneKey", 20}, {"Name", "Barrow"}, {"KingdomKey", 2}, {"InfluenceOwner", 40},
+        g.Insert("Zone", {{"ZoneKey", 20},
+                          {"Name", "Barrow"},
+                          {"KingdomKey", 2},
+                          {"InfluenceOwner", 40},
                           {"InfluenceChallenger", 60}});
         g.SetHex(1, 1, {{"ZoneKey", 12}});
         g.SetHex(0, 2, {{"ZoneKey", 12}});
@@ -35,7 +45,8 @@ class CourtTest : public testing::Test {
     }
     int64_t Count(const std::string& sql) { return g.db().Scalar(sql).AsInt(); }
     void Letter(int from, int to, int turn, const char* text) {
-        g.Insert("Message", {{"KingdomFromKey", from}, {"KingdomToKey", to}, {"TurnNumber", turn}, {"Message", text}});
+        g.Insert("Message",
+                 {{"KingdomFromKey", from}, {"KingdomToKey", to}, {"TurnNumber", turn}, {"Message", text}});
     }
 
     TempGame g;
@@ -112,14 +123,19 @@ TEST_F(CourtTest, ALetterIsCutToTheLongestTheOrdersFileCarriesWithoutSplittingAL
     EXPECT_EQ(letter.size(), 2 * kMaxLetterLength);
     // What the court stores, the game master's import takes.
     ASSERT_TRUE(StoreLetter(g.db(), 7, 11, 6, full + "overflow"));
-    EXPECT_EQ(g.db().Scalar("SELECT LENGTH(Message) FROM Message").AsInt(), static_cast<int64_t>(kMaxLetterLength));
+    EXPECT_EQ(g.db().Scalar("SELECT LENGTH(Message) FROM Message").AsInt(),
+              static_cast<int64_t>(kMaxLetterLength));
 }
 
 TEST_F(CourtTest, NewsAndProclamationsOfATurn) {
-    g.Insert("Message", {{"KingdomFromKey", 0}, {"KingdomToKey", 7}, {"TurnNumber", 6}, {"Message", " Our news \r\n"}});
-    g.Insert("Message", {{"KingdomFromKey", 0}, {"KingdomToKey", 0}, {"TurnNumber", 6}, {"Message", "World news "}});
-    g.Insert("Message", {{"KingdomFromKey", 0}, {"KingdomToKey", 2}, {"TurnNumber", 6}, {"Message", "Not ours"}});
-    g.Insert("Message", {{"KingdomFromKey", 0}, {"KingdomToKey", 7}, {"TurnNumber", 5}, {"Message", "Old news"}});
+    g.Insert("Message",
+             {{"KingdomFromKey", 0}, {"KingdomToKey", 7}, {"TurnNumber", 6}, {"Message", " Our news \r\n"}});
+    g.Insert("Message",
+             {{"KingdomFromKey", 0}, {"KingdomToKey", 0}, {"TurnNumber", 6}, {"Message", "World news "}});
+    g.Insert("Message",
+             {{"KingdomFromKey", 0}, {"KingdomToKey", 2}, {"TurnNumber", 6}, {"Message", "Not ours"}});
+    g.Insert("Message",
+             {{"KingdomFromKey", 0}, {"KingdomToKey", 7}, {"TurnNumber", 5}, {"Message", "Old news"}});
     EXPECT_EQ(CourtNews(g.db(), 7, 6), "Our news\r\nWorld news");
     EXPECT_EQ(CourtNews(g.db(), 11, 6), "World news");
     EXPECT_EQ(CourtNews(g.db(), 7, 4), "");
@@ -159,7 +175,8 @@ TEST_F(CourtTest, DevelopmentIsRefusedBeyondThePowerOfTheKingdom) {
         {20000, development::kGovernment | development::kReligion, true},
         {19999, development::kGovernment | development::kReligion, false},
         {10000, development::kEconomy, true},
-        {40000, development::kGovernment | development::kMilitary | development::kEconomy | development::kReligion,
+        {40000,
+         development::kGovernment | development::kMilitary | development::kEconomy | development::kReligion,
          true},
         {0, 0, true},  // choosing nothing costs nothing
     };
