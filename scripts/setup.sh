@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # clang and its runtime build the fuzz targets of the turn-file readers. Qt 6 Widgets builds the client
-# (its offscreen platform runs the client's tests; a font is needed to draw text there).
+# (its offscreen platform runs the client's tests; a font is needed to draw text there). The turn report
+# writes JSON with nlohmann-json; the tests check it against its schema with valijson.
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev
-          clang libclang-rt-14-dev clang-format qt6-base-dev fonts-dejavu-core)
+          clang libclang-rt-14-dev clang-format qt6-base-dev fonts-dejavu-core nlohmann-json3-dev
+          libvalijson-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

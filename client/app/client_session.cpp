@@ -13,6 +13,7 @@
 #include "core/database/preferences.h"
 #include "core/platform/folders.h"
 #include "core/rules/lookups.h"
+#include "core/turnfiles/order_check.h"
 #include "core/turnfiles/orders_file.h"
 
 namespace skar::client {
@@ -127,6 +128,28 @@ bool SaveTurn(Session& session) {
     // With Auto-Save On Exit on the save happens unasked, and silently.
     if (!GetPreference(session, 18).AsBool()) session.ui().Message("Turn Saved", Icon::Information);
     return true;
+}
+
+bool ConfirmOrdersBeforeSaving(Session& session) {
+    const int32_t key = session.CurrentPlayerKey();
+    if (key <= 0) return true;
+    OrdersCheck check;
+    try {
+        check = CheckOwnOrders(session, key);
+    } catch (const Fault&) {
+        return true;  // the check is advice: Save Turn itself says what is wrong with the game
+    }
+    if (check.Clean()) return true;
+    // A long list is cut: the message box must fit on the screen.
+    constexpr size_t kMostLines = 24;
+    const std::vector<std::string> lines = DescribeOrderProblems(check);
+    std::string text = "The game master will refuse or cancel some of these orders:\r\n\r\n";
+    for (size_t i = 0; i < lines.size() && i < kMostLines; ++i)
+        text += lines[i] + "\r\n";
+    if (lines.size() > kMostLines)
+        text += "... and " + std::to_string(lines.size() - kMostLines) + " more lines.\r\n";
+    text += "\r\nSave the turn anyway? (No: go back and change the orders.)";
+    return session.ui().AskYesNo(text, "Save Turn");
 }
 
 }  // namespace skar::client

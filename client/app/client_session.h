@@ -67,4 +67,9 @@ struct MostRecentlyUsed {
 // not be written.
 bool SaveTurn(Session& session);
 
+// Before Save Turn: the order checker reads the player's orders as the game master's host will. When the
+// host would refuse or cancel something, the list is shown with the question whether to save anyway. True
+// when the turn may be saved (nothing to tell, or the player saves anyway); false to go back and fix it.
+bool ConfirmOrdersBeforeSaving(Session& session);
+
 }  // namespace skar::client

@@ -323,7 +323,7 @@ void frmMain::BuildMenus() {
     connect(m.mnuFileLogon, &QAction::triggered, this, &frmMain::Logon);
     connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] {
         StoreVisibleEdits();
-        SaveTurn(client_.session());
+        if (ConfirmOrdersBeforeSaving(client_.session())) SaveTurn(client_.session());
     });
     connect(m.mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m.mnuViewFriends, &QAction::triggered, this, &frmMain::ToggleFriends);

@@ -15,6 +15,7 @@
 #include "core/engine/movement.h"
 #include "core/engine/recruitment.h"
 #include "core/engine/spells.h"
+#include "core/rules/casting.h"
 
 namespace skar {
 
@@ -29,8 +30,6 @@ inline constexpr int16_t kHalf = 2;
 inline constexpr int16_t kQuarter = 4;
 inline constexpr int16_t kAttached = 5;
 }  // namespace movemode
-
-constexpr int16_t kLastSpell = spell::kProtection;
 
 // The fields of a character's row that its orders read, kept in step with what they write.
 struct CharacterRow {
@@ -284,17 +283,13 @@ bool Infiltrate(Engine& e, CharacterRow& c, int32_t condition) {
 }
 
 bool Cast(Engine& e, CharacterRow& c, int16_t spellCode, int32_t condition) {
-    if (c.type != charactertype::kMage) return false;
-    int32_t cost = SpellCost(spellCode);
-    if (c.mana < cost) {
-        // A failed casting drains half of the mage's power.
+    const SpellCharge charge = ChargeSpell(c.type, spellCode, c.mana);
+    if (charge == SpellCharge::NotAMage) return false;
+    e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", c.mana, c.key);
+    if (charge == SpellCharge::TooLittle) {
         Report(e, c.key, "I do not have sufficient power to cast the " + SpellName(spellCode) + " spell.");
-        c.mana = RoundToInt32(c.mana / 2.0);
-        e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", c.mana, c.key);
         return true;
     }
-    c.mana -= cost;
-    e.db.Exec("UPDATE Character SET Mana = ? WHERE CharacterKey = ?", c.mana, c.key);
     e.Trap(kActionCharacterOrder, [&] { CastSpell(e, c.key, spellCode, condition, c.x, c.y); });
     return true;
 }
@@ -367,8 +362,7 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
                 completed = Infiltrate(e, c, condition);
                 break;
             default:
-                if (order >= characterorder::kCastSpell && order <= kLastSpell)
-                    completed = Cast(e, c, order, condition);
+                if (IsSpellOrder(order)) completed = Cast(e, c, order, condition);
                 break;
         }
 

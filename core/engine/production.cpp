@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/common/number_text.h"
 #include "core/common/rounding.h"
 #include "core/database/code_tables.h"
 #include "core/database/keys.h"
@@ -19,21 +20,6 @@
 namespace skar {
 
 namespace {
-
-// A whole number with thousands separated by commas ("12,345"), rounded half to even.
-std::string FormatThousands(double value) {
-    auto whole = static_cast<int64_t>(RoundHalfEven(value));
-    bool negative = whole < 0;
-    std::string digits = std::to_string(negative ? -whole : whole);
-    std::string out;
-    int count = 0;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-        out.insert(out.begin(), *it);
-        ++count;
-    }
-    return negative ? "-" + out : out;
-}
 
 // The type of a volunteer from a draw scaled to 0..7: a mage is rare, rangers are common.
 int16_t VolunteerType(int64_t t2) {

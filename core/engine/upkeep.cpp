@@ -6,6 +6,7 @@
 
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
+#include "core/rules/spending.h"
 
 namespace skar {
 
@@ -72,20 +73,12 @@ void CheckForCheating(Engine& e) {
     for (const auto& kingdom : kingdoms) {
         e.Trap("CheckForCheating", [&] {
             int64_t key = kingdom.Int("KingdomKey");
-            double spent =
-                e.db.Scalar("SELECT SUM(Influence) FROM Influence WHERE KingdomKey = ?", key).AsDouble();
-            if (kingdom.Dbl("Gold") < spent) {
+            if (InfluenceBeyondGold(kingdom.Int("Gold"), InfluenceSpent(e.db, static_cast<int32_t>(key)))) {
                 e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
                 e.GameMasterReport +=
                     kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
             }
-            int64_t development = kingdom.Int("Development");
-            int areas = 0;
-            for (int bit : {development::kGovernment, development::kMilitary, development::kEconomy,
-                            development::kReligion}) {
-                if (development & bit) ++areas;
-            }
-            if (areas * 10000.0 > kingdom.Dbl("Power")) {
+            if (DevelopmentBeyondPower(kingdom.Int("Development"), kingdom.Int("Power"))) {
                 e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
                 e.GameMasterReport +=
                     kingdom.Text("Name") + " attempted to develop more than it has power to do so." + kCrLf;

@@ -5,6 +5,7 @@
 #include "core/database/session.h"
 #include "core/maintenance/records.h"
 #include "core/rules/lookups.h"
+#include "core/rules/spending.h"
 #include "core/turnfiles/orders_file.h"
 
 namespace skar {
@@ -191,11 +192,7 @@ bool DevelopmentAreaOpen(const CourtKingdom& kingdom, int16_t area) {
 
 bool ChooseDevelopment(Db& db, int32_t kingdomKey, int16_t areas) {
     auto kingdom = db.QueryRow("SELECT Power FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
-    int chosen = 0;
-    for (int16_t area :
-         {development::kGovernment, development::kMilitary, development::kEconomy, development::kReligion})
-        if (areas & area) ++chosen;
-    if (!kingdom || chosen * 10000.0 > kingdom->Dbl("Power")) return false;
+    if (!kingdom || DevelopmentBeyondPower(areas, kingdom->Int("Power"))) return false;
     db.Exec("UPDATE Kingdom SET Development = ? WHERE KingdomKey = ?", areas, kingdomKey);
     return true;
 }

@@ -15,6 +15,15 @@ namespace skar {
 class Db;
 class Session;
 
+// A rectangle of hexes, both corners included (an area of the map to draw or report on).
+struct HexArea {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool operator==(const HexArea&) const = default;
+};
+
 class CMap {
   public:
     // Sizes the grid from the map size and fills it with one query over Location.

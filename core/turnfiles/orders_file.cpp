@@ -114,8 +114,8 @@ class OrdersImporter {
     // Made before the kingdom's pending routes are deleted: it keeps them, to know a step the master
     // already holds.
     OrdersImporter(Session& session, int32_t player, int32_t kingdom, int16_t turn,
-                   OrdersImportResult& result)
-        : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result) {
+                   OrdersImportResult& result, ImportObserver* observer)
+        : db_(session.db()), p_(player), k_(kingdom), t_(turn), result_(result), observer_(observer) {
         lastUnitKey_ = db_.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", keytype::kUnit).AsInt();
         for (const bool character : {false, true}) {
             const std::string sql =
@@ -135,6 +135,13 @@ class OrdersImporter {
 
     void Apply(const DecodedRecord& r) {
         if (r.Type() != rt::kHeader) ++result_.orders;
+        refusal_ = RefusedRecord{};
+        refusal_.recordType = r.Type();
+        refusal_.key = RecordKey(r);
+        if (r.Type() == rt::kPlaceName) {
+            refusal_.x = r.Int("X");
+            refusal_.y = r.Int("Y");
+        }
         switch (r.Type()) {
             case rt::kHeader:  // the header's name and turn are not compared: the file name ties the file
                 break;
@@ -178,7 +185,36 @@ class OrdersImporter {
 
   private:
     bool HasKingdom() const { return k_ > 0; }
-    void Refuse(Refusal why) { result_.refused.Add(why); }
+    void Refuse(Refusal why) {
+        result_.refused.Add(why);
+        refusal_.why = why;
+        if (observer_) observer_->Refused(refusal_);
+    }
+
+    // The key of the row a record names (for a letter, its addressee; none for a place name).
+    static int32_t RecordKey(const DecodedRecord& r) {
+        switch (r.Type()) {
+            case rt::kCharacter:
+            case rt::kCharacterRouteStep:
+                return r.Int("CharacterKey");
+            case rt::kUnit:
+            case rt::kUnitRouteStep:
+                return r.Int("UnitKey");
+            case rt::kKingdom:
+                return r.Int("KingdomKey");
+            case rt::kReaction:
+                return r.Int("EncounteredKey");
+            case rt::kPlayer:
+                return r.Int("PlayerKey");
+            case rt::kInfluence:
+            case rt::kZoneName:
+                return r.Int("ZoneKey");
+            case rt::kMessage:
+                return r.Int("KingdomToKey");
+            default:
+                return 0;
+        }
+    }
 
     bool OwnCharacter(int32_t key) {
         return HasKingdom() &&
@@ -227,6 +263,9 @@ class OrdersImporter {
             return RefuseRow(character ? "Character" : "Unit", character ? "CharacterKey" : "UnitKey", key);
         if (!character && recreated_.count(key)) return Refuse(Refusal::Disbanding);
         Route& route = routes_[{character, key}];
+        refusal_.stepNumber = ++route.steps;
+        refusal_.x = r.Int("X");
+        refusal_.y = r.Int("Y");
         if (route.ended) return Refuse(Refusal::RouteStep);
 
         MoveStep step;
@@ -244,7 +283,8 @@ class OrdersImporter {
             step.moveRemaining = spent >= 0 && spent <= own.moveRemaining ? spent : 0;
         } else {
             route.diverged = true;
-            if (CheckMoveStep(db_, character, key, step.x, step.y) != StepRefusal::None) {
+            refusal_.step = CheckMoveStep(db_, character, key, step.x, step.y);
+            if (refusal_.step != StepRefusal::None) {
                 route.ended = true;
                 return Refuse(Refusal::RouteStep);
             }
@@ -276,6 +316,7 @@ class OrdersImporter {
         // game will hand out later.
         if (exists || !HasKingdom()) return Refuse(Refusal::OtherKingdom);
         if (key <= 0 || key > lastUnitKey_) return Refuse(Refusal::Unknown);
+        if (observer_) observer_->UnitBroughtBack(key);
         db_.Exec(
             "INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, "
             "StandingCondition1, "
@@ -351,7 +392,8 @@ class OrdersImporter {
         if (!HasKingdom()) return Refuse(Refusal::OtherKingdom);
         const int32_t to = r.Int("KingdomToKey");
         const std::string text = r.Text("Message");
-        if (CharacterCount(text) > kMaxLetterLength ||
+        refusal_.letterLength = CharacterCount(text);
+        if (refusal_.letterLength > kMaxLetterLength ||
             !db_.QueryRow("SELECT 1 FROM Kingdom WHERE KingdomKey = ?", to))
             return Refuse(Refusal::Letter);
         db_.Exec("DELETE FROM Message WHERE KingdomFromKey = ? AND KingdomToKey = ? AND TurnNumber = ?", k_,
@@ -376,6 +418,7 @@ class OrdersImporter {
     struct Route {
         std::vector<MasterStep> master;  // the master's own pending steps of the troop, in route order
         size_t matched = 0;              // how many of them the file has repeated so far
+        int steps = 0;                   // the troop's steps read from the file so far
         bool diverged = false;           // the file's route has left the master's
         bool ended = false;              // a step broke the plotting rules: the rest is refused
     };
@@ -386,6 +429,8 @@ class OrdersImporter {
     int16_t t_;
     int64_t lastUnitKey_ = 0;
     OrdersImportResult& result_;
+    ImportObserver* observer_;
+    RefusedRecord refusal_;  // the record being applied, told to the observer when it is refused
     std::map<std::pair<bool, int32_t>, Route> routes_;  // by (is a character, troop key)
     std::set<int32_t> recreated_;                       // units the file brought back to disband
 };
@@ -522,7 +567,8 @@ std::string RefusedOrdersNews(const RefusedRecords& refused) {
            " of the orders the kingdom sent: " + text + ".";
 }
 
-OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image) {
+OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image,
+                                ImportObserver* observer) {
     OrdersImportResult result;
     Db& db = session.db();
     int32_t k = 0;
@@ -539,7 +585,7 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     Db::Savepoint transaction(db);
     auto attempt = [&](auto&& work) { result.Attempt(work); };
     std::optional<OrdersImporter> importer;
-    attempt([&] { importer.emplace(session, playerKey, k, t, result); });
+    attempt([&] { importer.emplace(session, playerKey, k, t, result, observer); });
     // The pending routes are replaced by the file's; routes already walked stay.
     attempt([&] {
         db.Exec(

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/plotting.h"
 #include "core/turnfiles/record_codec.h"
 
 namespace skar {
@@ -74,6 +75,30 @@ struct RefusedRecords {
     int Total() const;
 };
 
+// One refused record, as an observer of the import is told it.
+struct RefusedRecord {
+    uint8_t recordType = 0;  // orders_record::...
+    Refusal why = Refusal::Unknown;
+    int32_t key = 0;  // the row the record names: the troop, kingdom, player or zone; a letter's addressee
+    // A route step: its place in the troop's route as the file gives it (1 for the first), its hex, and
+    // why it broke the plotting rules (None for a step after the one that broke them). A place name: its
+    // hex.
+    int stepNumber = 0;
+    int x = 0;
+    int y = 0;
+    StepRefusal step = StepRefusal::None;
+    size_t letterLength = 0;  // a letter's characters
+};
+
+// Told of every record an import refuses, and of every unit a file brings back to disband (the order
+// checker lists them; the game master's import needs only the counts).
+class ImportObserver {
+  public:
+    virtual ~ImportObserver() = default;
+    virtual void Refused(const RefusedRecord&) {}
+    virtual void UnitBroughtBack(int32_t) {}
+};
+
 struct OrdersImportResult : TurnFileReadResult {
     int orders = 0;  // records read other than the header
     RefusedRecords refused;
@@ -81,8 +106,9 @@ struct OrdersImportResult : TurnFileReadResult {
 
 // The import of a file already in memory: deletes the kingdom's pending routes, then reads and applies
 // the records. Refused records are counted, and the kingdom's news of the coming turn says how many were
-// refused and why. Shows nothing; ImportOrdersFile shows the messages.
-OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image);
+// refused and why. Shows nothing; ImportOrdersFile shows the messages. An observer is told of each refusal.
+OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<const uint8_t> image,
+                                ImportObserver* observer = nullptr);
 
 // What became of one player's orders file in the game master's import.
 enum class OrdersFileStatus {

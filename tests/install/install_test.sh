@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/host bin/skar bin/skar-newgame bin/skar-emptydb share/applications/skarnhold.desktop \
             share/icons/hicolor/48x48/apps/skarnhold.png share/icons/hicolor/256x256/apps/skarnhold.png \
             share/doc/skarnhold/README.md share/doc/skarnhold/LICENSE share/doc/skarnhold/CHANGELOG.md \
-            share/doc/skarnhold/game-master-guide.md share/doc/skarnhold/player-guide.md; do
+            share/doc/skarnhold/game-master-guide.md share/doc/skarnhold/player-guide.md \
+            bin/skar-turn share/doc/skarnhold/player-tools.md share/doc/skarnhold/turn-report.schema.json; do
     [ -e "$prefix/$file" ] || fail "$file was not installed"
 done
 for file in bin/skar-demo bin/skar-bench bin/skar_tests bin/.skarnhold-build-tree bin/skar0.dat; do
@@ -46,6 +47,11 @@ status=0
 "$prefix/bin/host" Trial >"$root/host.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "host Trial ended with status $status: $(cat "$root/host.log")"
 grep -qF "Results files written: T001001U.IN, T001002U.IN." "$root/host.log" || fail "host: $(cat "$root/host.log")"
+
+# The player's tools on the installed game: player 1's report of turn 1, from the master.
+"$prefix/bin/skar-turn" report Trial --player 1 --format json >"$root/report.json" 2>&1 \
+    || fail "skar-turn report: $(cat "$root/report.json")"
+grep -qF '"format": "skarnhold-turn-report"' "$root/report.json" || fail "skar-turn report wrote no report"
 
 status=0
 "$prefix/bin/host" Missing >"$root/missing.log" 2>&1 || status=$?
