@@ -139,6 +139,8 @@ class frmMain : public QMainWindow {
     bool TroopGraphics() const { return troopGraphics_; }
     int16_t ReportTurn(SidePanel panel) const { return reportTurn_[static_cast<size_t>(panel)]; }
     void SetReportTurn(SidePanel panel, int16_t turn) { reportTurn_[static_cast<size_t>(panel)] = turn; }
+    // Every panel's report turn back to the current turn (at logon and after Load Turn).
+    void SetAllReportTurns();
 
     // The side panels (unit, character, court). The window starts with plain panels; the real ones take
     // their place here.
@@ -228,7 +230,6 @@ class frmMain : public QMainWindow {
     void ConnectMap();
     void ReadDisplayOptions();
     void ApplyPanelPreferences();
-    void SetAllReportTurns();
     void FirstActivation();
     void AutoSave();
     void MapPressed(const MapClick& click);

@@ -216,11 +216,13 @@ std::optional<int64_t> InfluenceOnZone(Db& db, int32_t kingdomKey, int32_t zoneK
 }
 
 InfluenceSpending SpendInfluence(Db& db, int32_t kingdomKey, int32_t zoneKey, int64_t amount) {
+    const InfluenceBudget budget = ReadInfluenceBudget(db, kingdomKey, zoneKey);
     InfluenceSpending result;
-    result.remaining = ReadInfluenceBudget(db, kingdomKey, zoneKey).Remaining();
-    // Influence is gold spent: nothing below zero, and nothing beyond the treasury. Taking spending back
-    // is always allowed.
-    if (amount < 0 || (amount > 0 && amount > result.remaining)) return result;
+    result.remaining = budget.Remaining();
+    // Influence is gold spent: nothing below zero, and nothing beyond the treasury (the rule the turn
+    // applies). Taking spending back is always allowed.
+    if (amount < 0 || (amount > 0 && InfluenceBeyondGold(budget.gold, budget.elsewhere + amount)))
+        return result;
     Db::Savepoint tx(db);
     db.Exec("DELETE FROM Influence WHERE ZoneKey = ? AND KingdomKey = ?", zoneKey, kingdomKey);
     if (amount > 0)
