@@ -202,7 +202,7 @@ double TerrainCombatFactor(int16_t terrain, int16_t troopType, int16_t mode) {
         default:
             break;
     }
-    return mode == 1 ? f.strength : f.losses;
+    return mode == combatfactor::kStrength ? f.strength : f.losses;
 }
 
 std::vector<ListItem> AddSpellItems(int32_t mana) {

@@ -232,7 +232,13 @@ std::string SpellName(int16_t spell);
 int32_t SpellCost(int16_t spell);
 std::string ResponseName(int16_t response);
 std::string AlignmentName(int16_t alignment);
-// Mode 1 multiplies a unit's fighting strength, any other mode its losses.
+// What a terrain combat factor multiplies: a unit's fighting strength, or its losses (any mode but
+// kStrength counts as kLosses).
+namespace combatfactor {
+inline constexpr int16_t kStrength = 1;
+inline constexpr int16_t kLosses = 2;
+}  // namespace combatfactor
+
 double TerrainCombatFactor(int16_t terrain, int16_t troopType, int16_t mode);
 
 // One entry of a list offered to the user: its text and its item data.

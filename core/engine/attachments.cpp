@@ -80,42 +80,29 @@ void Enter(KeySet& visited, int64_t unitKey) {
 
 void MoveAttached(Engine& e, int32_t carrierKey, int16_t x, int16_t y, KeySet& visited) {
     constexpr const char* kProc = "MoveTroopsAttachedTo";
-    Rows characters;
-    e.Trap(kProc, [&] {
-        characters =
-            e.db.Query("SELECT * FROM Character WHERE AttachedTo = ? ORDER BY CharacterKey", carrierKey);
-    });
-    for (const auto& c : characters)
-        e.Trap(kProc, [&] { CarryTroop(e, kCarriedCharacter, c, x, y); });
-
-    Rows units;
-    e.Trap(kProc, [&] {
-        units = e.db.Query("SELECT * FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", carrierKey);
-    });
-    for (const auto& u : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc, "SELECT * FROM Character WHERE AttachedTo = ? ORDER BY CharacterKey",
+        [&](const Row& c) { CarryTroop(e, kCarriedCharacter, c, x, y); }, carrierKey);
+    ForEachRow(
+        e, kProc, "SELECT * FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey",
+        [&](const Row& u) {
             Enter(visited, u.Int("UnitKey"));
             CarryTroop(e, kCarriedUnit, u, x, y);
             // Depth first: what this unit carries moves before its next sibling.
             MoveAttached(e, u.Int32("UnitKey"), x, y, visited);
-        });
-    }
+        },
+        carrierKey);
 }
 
 void BlockAttached(Engine& e, int32_t unitKey, KeySet& visited) {
-    constexpr const char* kProc = "blockAttachedUnits";
-    Rows units;
-    e.Trap(kProc, [&] {
-        units =
-            e.db.Query("SELECT UnitKey, Blocked FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey", unitKey);
-    });
-    for (const auto& u : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, "blockAttachedUnits", "SELECT UnitKey, Blocked FROM Unit WHERE AttachedTo = ? ORDER BY UnitKey",
+        [&](const Row& u) {
             Enter(visited, u.Int("UnitKey"));
             e.db.Exec("UPDATE Unit SET Blocked = TRUE WHERE UnitKey = ?", u["UnitKey"]);
             BlockAttached(e, u.Int32("UnitKey"), visited);
-        });
-    }
+        },
+        unitKey);
 }
 
 void SightAttached(Engine& e, int32_t unitKey, int32_t kingdomKey, int16_t x, int16_t y, KeySet& visited) {
@@ -244,27 +231,24 @@ void SynchroniseAttachedUnits(Engine& e) {
     for (const Row* u : order) {
         e.Trap(kProc, [&] {
             if (u->Int("Order1") == unitorder::kDetach || u->Int("Order2") == unitorder::kDetach) {
-                e.db.Exec("UPDATE Unit SET AttachedTo = 0, MoveMode = 0 WHERE UnitKey = ?", (*u)["UnitKey"]);
+                e.db.Exec("UPDATE Unit SET AttachedTo = 0, MoveMode = ? WHERE UnitKey = ?", movemode::kFull,
+                          (*u)["UnitKey"]);
             } else {
-                SychroniseMovement(e, u->Int32("UnitKey"), u->Int32("AttachedTo"), 0);
+                SychroniseMovement(e, u->Int32("UnitKey"), u->Int32("AttachedTo"), follow::kUnitFollowsUnit);
             }
         });
     }
 
-    Rows characters;
-    e.Trap(kProc, [&] {
-        characters = e.db.Query("SELECT * FROM Character WHERE AttachedTo > 0 ORDER BY CharacterKey");
-    });
-    for (const auto& c : characters) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc, "SELECT * FROM Character WHERE AttachedTo > 0 ORDER BY CharacterKey", [&](const Row& c) {
             if (c.Int("Order1") == characterorder::kDetach || c.Int("Order2") == characterorder::kDetach) {
-                e.db.Exec("UPDATE Character SET AttachedTo = 0, MoveMode = 0 WHERE CharacterKey = ?",
-                          c["CharacterKey"]);
+                e.db.Exec("UPDATE Character SET AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?",
+                          movemode::kFull, c["CharacterKey"]);
             } else {
-                SychroniseMovement(e, c.Int32("CharacterKey"), c.Int32("AttachedTo"), 2);
+                SychroniseMovement(e, c.Int32("CharacterKey"), c.Int32("AttachedTo"),
+                                   follow::kCharacterFollowsUnit);
             }
         });
-    }
 }
 
 void blockAttachedUnits(Engine& e, int32_t unitKey) {

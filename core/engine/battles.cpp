@@ -24,9 +24,6 @@ namespace {
 
 constexpr const char* kProc = "ResolveBattle";
 
-// Spell bit of a character prepared for battle magic this turn.
-constexpr int64_t kBattleMagicBit = 1;
-
 struct BattleHex {
     int16_t x;
     int16_t y;
@@ -168,7 +165,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     unitKey, e.MaxWounds);
                 for (const auto& c : riders) {
                     const auto type = static_cast<int16_t>(c.Int("Type"));
-                    const bool battleMagic = (c.Int("Spell") & kBattleMagicBit) != 0;
+                    const bool battleMagic = (c.Int("Spell") & spellbit::kBattleMagic) != 0;
                     const bool enemy = e.m_oEncounter.EncounterReaction(c.Int32("KingdomKey"), kingdom) >=
                                        reaction::kEnemies;
                     m *= RiderFactor(type, battleMagic, enemy, troopType);
@@ -183,7 +180,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                 if (e.HomeTerrain(terrain, unit.Int32("RaceKey")))
                     m *= 1.5;
                 else if (!road)
-                    m *= TerrainCombatFactor(terrain, troopType, 1);
+                    m *= TerrainCombatFactor(terrain, troopType, combatfactor::kStrength);
                 m = std::clamp(m, 0.2, 5.0);
 
                 side.Strength += m * (unit.Dbl("Attack") + 2.0 * Military(e, kingdom)) * unit.Dbl("Number");
@@ -259,7 +256,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                         "SELECT * FROM Character WHERE KingdomKey = ? AND AttachedTo = ? AND Type = ? AND "
                         "Health <= ? AND Spell > 0 ORDER BY CharacterKey",
                         kingdom, unitKey, charactertype::kMage, e.MaxWounds);
-                    if (mage && (mage->Int("Spell") & kBattleMagicBit)) m *= 0.5;
+                    if (mage && (mage->Int("Spell") & spellbit::kBattleMagic)) m *= 0.5;
 
                     if (unit.Int("Order1") == unitorder::kEntrench ||
                         unit.Int("Order2") == unitorder::kEntrench)
@@ -268,7 +265,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                     if (e.HomeTerrain(terrain, unit.Int32("RaceKey")))
                         m *= 0.8;
                     else if (!road)
-                        m *= TerrainCombatFactor(terrain, troopType, 2);
+                        m *= TerrainCombatFactor(terrain, troopType, combatfactor::kLosses);
                     m = std::max(m, 0.2);
 
                     const double resistance =
@@ -323,11 +320,11 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
                             e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
                             // The words of a mortal wound follow the standard three wounds, whatever the
                             // game's limit.
-                            WriteReport(e, troop::kCharacter, key,
-                                        health > 3
-                                            ? "I have been mortally wounded in the battle, I don't think I "
-                                              "will make it."
-                                            : "I have been wounded in the battle.");
+                            WriteReport(
+                                e, troop::kCharacter, key,
+                                health > 3
+                                    ? "I have been mortally wounded in the battle, I don't think I will make it."
+                                    : "I have been wounded in the battle.");
                         }
                     });
                 }

@@ -15,6 +15,7 @@
 #include "core/engine/movement.h"
 #include "core/engine/recruitment.h"
 #include "core/engine/spells.h"
+#include "core/engine/trails.h"
 #include "core/rules/casting.h"
 
 namespace skar {
@@ -22,14 +23,6 @@ namespace skar {
 namespace {
 
 constexpr const char* kActionCharacterOrder = "ActionCharacterOrder";
-
-namespace movemode {
-inline constexpr int16_t kFull = 0;
-inline constexpr int16_t kStill = 1;
-inline constexpr int16_t kHalf = 2;
-inline constexpr int16_t kQuarter = 4;
-inline constexpr int16_t kAttached = 5;
-}  // namespace movemode
 
 // The fields of a character's row that its orders read, kept in step with what they write.
 struct CharacterRow {
@@ -107,86 +100,29 @@ int16_t SlowOrdersMode(const CharacterRow& c) {
 
 // Joins the character to the unit: it takes the unit's route and travels with it from now on.
 void JoinUnit(Engine& e, CharacterRow& c, int32_t unitKey) {
-    e.Trap(kActionCharacterOrder, [&] { SychroniseMovement(e, c.key, unitKey, 2); });
+    e.Trap(kActionCharacterOrder,
+           [&] { SychroniseMovement(e, c.key, unitKey, follow::kCharacterFollowsUnit); });
     SetMoveMode(e, c, movemode::kAttached);
     e.db.Exec("UPDATE Character SET AttachedTo = ? WHERE CharacterKey = ?", unitKey, c.key);
     c.attachedTo = unitKey;
 }
 
-// The movement rows of one kind of troop: a unit's or a character's.
-struct MoveTable {
-    const char* table;
-    const char* troopKey;
-    const char* rowKey;
-};
-constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
-constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
+// Chances in percent of finding a trail by its age: rangers read a trail far better than anyone else, and a
+// character's trail is harder to read than a unit's.
+constexpr TrailChances kFollowUnitRanger = {100, 90, 80, 70, 50};
+constexpr TrailChances kFollowUnitOther = {80, 70, 50, 10, 0};
+constexpr TrailChances kFollowCharacterRanger = {90, 80, 70, 50, 50};
+constexpr TrailChances kFollowCharacterOther = {60, 40, 10, 0, 0};
 
-// The target's latest visit to a hex, and the step it took after a visit.
-std::string LatestVisitSql(const MoveTable& t) {
-    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
-           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
-}
-std::string NextStepSql(const MoveTable& t) {
-    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
-           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
-}
-
-// Chances in percent of finding a trail by its age (0-1, 2, 3-4, 5-6, any other age): rangers read a trail
-// far better than anyone else, and a character's trail is harder to read than a unit's.
-constexpr int kFollowUnitRanger[5] = {100, 90, 80, 70, 50};
-constexpr int kFollowUnitOther[5] = {80, 70, 50, 10, 0};
-constexpr int kFollowCharacterRanger[5] = {90, 80, 70, 50, 50};
-constexpr int kFollowCharacterOther[5] = {60, 40, 10, 0, 0};
-
-int TrailChance(const int (&byAge)[5], int age) {
-    if (age == 0 || age == 1) return byAge[0];
-    if (age == 2) return byAge[1];
-    if (age == 3 || age == 4) return byAge[2];
-    if (age == 5 || age == 6) return byAge[3];
-    return byAge[4];
-}
-
-// The follower looks for the target's trail in its own hex. When it picks the trail up, its route becomes
-// the next hex the target went to, with the follow order carried on to that hex.
-void FollowTrail(Engine& e, const CharacterRow& c, const MoveTable& target, int32_t targetKey, int16_t order,
-                 const std::string& targetName) {
-    // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
-    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, c.x, c.y);
-    if (!found) return;
-
+// Follow unit and Follow character: the follow order is carried on to the next hex.
+void Follow(Engine& e, const CharacterRow& c, int16_t order, int32_t targetKey,
+            const std::string& targetName) {
     bool ranger = c.type == charactertype::kRanger;
     bool followUnit = order == characterorder::kFollowUnit;
     const auto& chances = followUnit ? (ranger ? kFollowUnitRanger : kFollowUnitOther)
                                      : (ranger ? kFollowCharacterRanger : kFollowCharacterOther);
-    int chance = TrailChance(chances, e.CurrentTurn - found->Int32("TurnNumber"));
-    double r = e.Rnd();
-    if (!(chance > r * 100)) return;
-
-    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
-    if (next) {
-        auto first = e.db.QueryRow(
-            "SELECT CharacterOrderKey, X, Y FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 "
-            "ORDER BY "
-            "CharacterOrderKey",
-            c.key);
-        if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
-            e.db.Exec(
-                "DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0 AND CharacterOrderKey "
-                "> ?",
-                c.key, first->Int("CharacterOrderKey"));
-        } else {
-            e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", c.key);
-            int32_t key = NextKey(e.db, keytype::kCharacterOrder);
-            e.db.Exec(
-                "INSERT INTO CharacterOrder (CharacterOrderKey, CharacterKey, X, Y, Terrain, TurnNumber, "
-                "MoveRemaining, Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, "
-                "0, "
-                "?, ?, 0, 0)",
-                key, c.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order, targetKey);
-        }
-    }
-    Report(e, c.key, "Following " + targetName + "...");
+    FollowTrail(e, kCharacterMoves, c.key, c.x, c.y, followUnit ? kUnitMoves : kCharacterMoves, targetKey,
+                chances, order, targetKey, targetName);
 }
 
 // The orders themselves. Each returns whether the order is completed.
@@ -337,8 +273,8 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
                 }
                 break;
             case characterorder::kFollowUnit:
-                FollowTrail(e, c, kUnitMoves, condition, order,
-                            e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
+                Follow(e, c, order, condition,
+                       e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
                 break;
             case characterorder::kFollowCharacter: {
                 auto target =
@@ -348,8 +284,7 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
                     completed = true;
                     break;
                 }
-                FollowTrail(e, c, kCharacterMoves, condition, order,
-                            target ? target->Text("Name") : std::string());
+                Follow(e, c, order, condition, target ? target->Text("Name") : std::string());
                 break;
             }
             case characterorder::kHide:

@@ -473,17 +473,14 @@ void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
           Spotters{"SELECT UnitKey, X, Y, KingdomKey FROM Unit WHERE X IN (?, ?, ?, ?, ?, ?, ?) "
                    "AND Y > ? AND Y < ? ORDER BY UnitKey",
                    kUnitChance}}) {
-        Rows troops;
-        e.Trap("SpotBeast", [&] {
-            troops = e.db.Query(s.sql, x - 3, x - 2, x - 1, x, x + 1, x + 2, x + 3, y - 4, y + 4);
-        });
-        for (const auto& troop : troops) {
-            e.Trap("SpotBeast", [&] {
+        ForEachRow(
+            e, "SpotBeast", s.sql,
+            [&](const Row& troop) {
                 int d = Distance(static_cast<int>(troop.Int("X")), static_cast<int>(troop.Int("Y")), x, y);
                 if (Detects(e, ChanceAt(s.chances, d)))
                     RecordSighting(e, target::kBeast, beastKey, troop.Int32("KingdomKey"), x, y);
-            });
-        }
+            },
+            x - 3, x - 2, x - 1, x, x + 1, x + 2, x + 3, y - 4, y + 4);
     }
 }
 

@@ -177,13 +177,11 @@ void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
             if (health > e.MaxWounds)
                 WriteReport(
                     e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I "
-                    "was cornered and I have sustained a mortal blow.");
+                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I was cornered and I have sustained a mortal blow.");
             else
                 WriteReport(
                     e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
-                    "life. I now have " +
+                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my life. I now have " +
                         std::to_string(health) + " wounds.");
         }
 

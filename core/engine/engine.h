@@ -91,6 +91,19 @@ class Engine {
     std::set<int32_t> unknownRaces_;  // race keys beyond the table, logged once
 };
 
+// The loop that every procedure over rows writes: the query runs under the procedure's trap, then work runs
+// on each row under the same trap, so that a failing row is logged and the loop still ends. When the query
+// itself fails, it is logged and no row is worked on; the result says whether the query ran.
+template <class Work, class... Args>
+bool ForEachRow(Engine& e, std::string_view procName, std::string_view sql, Work&& work,
+                const Args&... args) {
+    Rows rows;
+    if (!e.Trap(procName, [&] { rows = e.db.Query(sql, args...); })) return false;
+    for (const auto& row : rows)
+        e.Trap(procName, [&] { work(row); });
+    return true;
+}
+
 // The fields of a hex's Location row that the phases look at for many hexes every step.
 struct HexFields {
     int64_t terrain = 0;

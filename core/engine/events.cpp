@@ -30,7 +30,8 @@ bool IsWater(int64_t terrainCode) {
 
 // A hex is warded when it is a city, has a road or has a town.
 bool IsProtected(const Row& hex) {
-    return hex.Int("Terrain") == terrain::kCity || hex.Bool("Road") || (hex.Int("Building") & 1) != 0;
+    return hex.Int("Terrain") == terrain::kCity || hex.Bool("Road") ||
+           (hex.Int("Building") & building::kTown) != 0;
 }
 
 // Turns a unit's pending steps into a random walk from where it stands, one random step per waypoint.
@@ -108,69 +109,68 @@ void CreateBeast(Engine& e, int16_t x, int16_t y) {
     AddBeast(e, x, y);
 }
 
+namespace {
+
+// What a storm does to one unit under it: ships at sea are scattered, fliers are brought down, and
+// everyone else halts where they are.
+void WeatherTheStorm(Engine& e, const Row& unit) {
+    int32_t key = unit.Int32("UnitKey");
+    bool overWater = IsWater(unit.Int("Terrain"));
+    double number = unit.Dbl("Number");
+    switch (unit.Int("TroopType")) {
+        case trooptype::kSeaGoing:
+            if (overWater) {
+                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(number * 0.4), key);
+                ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
+                             static_cast<int16_t>(unit.Int("Y")));
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");
+            } else {
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
+                e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            }
+            break;
+        case trooptype::kAirborn:
+            e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
+                      RoundToInt32(number * (overWater ? 0.3 : 0.8)), key);
+            WriteReport(
+                e, troop::kUnit, key,
+                "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the storm.");
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            break;
+        default:
+            WriteReport(
+                e, troop::kUnit, key,
+                "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
+            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
+            break;
+    }
+}
+
+}  // namespace
+
 void CreateStorm(Engine& e, int16_t x, int16_t y) {
     constexpr const char* kProc = "CreateStorm";
-    Rows units;
+    int halfWidth = 0;
+    int halfHeight = 0;
     bool found = false;
     e.Trap(kProc, [&] {
         const double maxX = e.session.MapMaxX(), maxY = e.session.MapMaxY();
-        auto halfWidth = static_cast<int>(RoundHalfEven(e.Rnd() * maxX / 10 + maxX / 20));
-        auto halfHeight = static_cast<int>(RoundHalfEven(e.Rnd() * maxY / 10 + maxY / 20));
-        if (!e.db.QueryRow("SELECT X FROM Location WHERE X = ? AND Y = ?", x, y)) return;
-        found = true;
-        units = e.db.Query(
-            "SELECT Unit.UnitKey, Unit.X, Unit.Y, Unit.Number, Unit.TroopType, Location.Terrain FROM Unit "
-            "INNER JOIN "
-            "Location ON Unit.X = Location.X AND Unit.Y = Location.Y WHERE Unit.X > ? AND Unit.X < ? AND "
-            "Unit.Y > ? "
-            "AND Unit.Y < ? ORDER BY Unit.UnitKey",
-            x - halfWidth, x + halfWidth, y - halfHeight, y + halfHeight);
+        halfWidth = static_cast<int>(RoundHalfEven(e.Rnd() * maxX / 10 + maxX / 20));
+        halfHeight = static_cast<int>(RoundHalfEven(e.Rnd() * maxY / 10 + maxY / 20));
+        found = e.db.QueryRow("SELECT X FROM Location WHERE X = ? AND Y = ?", x, y).has_value();
     });
     if (!found) return;
-
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
-            int32_t key = unit.Int32("UnitKey");
-            bool overWater = IsWater(unit.Int("Terrain"));
-            double number = unit.Dbl("Number");
-            switch (unit.Int("TroopType")) {
-                case trooptype::kSeaGoing:
-                    if (overWater) {
-                        e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(number * 0.4),
-                                  key);
-                        ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
-                                     static_cast<int16_t>(unit.Int("Y")));
-                        WriteReport(e, troop::kUnit, key,
-                                    "The storms in this region are terrible, we have been blown off course "
-                                    "and lost our "
-                                    "bearing. Some of our number did not survive the storm.");
-                    } else {
-                        WriteReport(e, troop::kUnit, key,
-                                    "The storms in this region are too harsh to carry on. We have tied up at "
-                                    "a near by "
-                                    "inn.");
-                        e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    }
-                    break;
-                case trooptype::kAirborn:
-                    e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
-                              RoundToInt32(number * (overWater ? 0.3 : 0.8)), key);
-                    WriteReport(e, troop::kUnit, key,
-                                "The storms in this region are terrible, we have gone to ground. Some of our "
-                                "number did "
-                                "not survive the storm.");
-                    e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    break;
-                default:
-                    WriteReport(
-                        e, troop::kUnit, key,
-                        "The storms in this region are too harsh to carry on. We have billeted at a near by "
-                        "inn.");
-                    e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-                    break;
-            }
-        });
-    }
+    ForEachRow(
+        e, kProc,
+        "SELECT Unit.UnitKey, Unit.X, Unit.Y, Unit.Number, Unit.TroopType, Location.Terrain FROM Unit INNER JOIN "
+        "Location ON Unit.X = Location.X AND Unit.Y = Location.Y WHERE Unit.X > ? AND Unit.X < ? AND Unit.Y > ? "
+        "AND Unit.Y < ? ORDER BY Unit.UnitKey",
+        [&](const Row& unit) { WeatherTheStorm(e, unit); }, x - halfWidth, x + halfWidth, y - halfHeight,
+        y + halfHeight);
 }
 
 void CreatePlague(Engine& e, int16_t x, int16_t y) {
@@ -186,35 +186,27 @@ void CreatePlague(Engine& e, int16_t x, int16_t y) {
     if (!zone) return;
     int64_t zoneKey = zone->Int("ZoneKey");
 
-    Rows units;
     e.Trap(kProc, [&] {
         e.db.Exec(
-            "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.6), PopulationEvil = "
-            "bround(PopulationEvil * "
-            "0.6), InfluenceOwner = bround(InfluenceOwner * 0.8), InfluenceChallenger = "
-            "MIN(bround(InfluenceChallenger "
+            "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.6), PopulationEvil = bround(PopulationEvil * "
+            "0.6), InfluenceOwner = bround(InfluenceOwner * 0.8), InfluenceChallenger = MIN(bround(InfluenceChallenger "
             "* 1.2), 100) WHERE ZoneKey = ?",
             zoneKey);
     });
-    e.Trap(kProc, [&] {
-        units = e.db.Query(
-            "SELECT Unit.UnitKey, Unit.Number FROM Unit INNER JOIN Location ON Unit.X = Location.X AND "
-            "Unit.Y = "
-            "Location.Y WHERE Location.ZoneKey = ? ORDER BY Unit.UnitKey",
-            zoneKey);
-    });
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc,
+        "SELECT Unit.UnitKey, Unit.Number FROM Unit INNER JOIN Location ON Unit.X = Location.X AND Unit.Y = "
+        "Location.Y WHERE Location.ZoneKey = ? ORDER BY Unit.UnitKey",
+        [&](const Row& unit) {
             int32_t key = unit.Int32("UnitKey");
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit.Dbl("Number") * 0.9),
                       key);
-            WriteReport(e, troop::kUnit, key,
-                        "Some of our number have gone down with the plague, this land is accursed! We cannot "
-                        "carry out "
-                        "our orders until we have rested.");
+            WriteReport(
+                e, troop::kUnit, key,
+                "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our orders until we have rested.");
             e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ?", key);
-        });
-    }
+        },
+        zoneKey);
 }
 
 int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t attack, int32_t defence) {
@@ -247,22 +239,19 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
                     slain = true;
                     WriteReport(
                         e, troop::kCharacter, key,
-                        "A hideous beast has descended on me, after many hours of struggle the beast was "
-                        "slayed.");
+                        "A hideous beast has descended on me, after many hours of struggle the beast was slayed.");
                     break;
                 case charactertype::kLeader: {
                     int64_t health = character.Int("Health") + 1;
                     e.db.Exec("UPDATE Character SET Health = ? WHERE CharacterKey = ?", health, key);
                     if (health > e.MaxWounds)
-                        WriteReport(e, troop::kCharacter, key,
-                                    "I was attacked by a hideous beast.  After several hours of struggle the "
-                                    "beast has "
-                                    "the better of me, I have escaped but I have suffered a mortal wound.");
+                        WriteReport(
+                            e, troop::kCharacter, key,
+                            "I was attacked by a hideous beast.  After several hours of struggle the beast has the better of me, I have escaped but I have suffered a mortal wound.");
                     else
-                        WriteReport(e, troop::kCharacter, key,
-                                    "I was attacked by a hideous beast. After several hours of struggle the "
-                                    "beast got "
-                                    "the better of me but I escaped wounded.");
+                        WriteReport(
+                            e, troop::kCharacter, key,
+                            "I was attacked by a hideous beast. After several hours of struggle the beast got the better of me but I escaped wounded.");
                     break;
                 }
                 default:
@@ -286,24 +275,21 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
             int32_t number = RoundToInt32(unit.Dbl("Number") - Divide(attack, unit.Dbl("Defence")));
             if (number <= 0) {
                 e.db.Exec("UPDATE Unit SET Number = 0 WHERE UnitKey = ?", key);
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured all but a handful of survivors.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all but a handful of survivors.");
                 return;
             }
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", number, key);
             if (unit.Dbl("Attack") * number > defence) {
                 slain = true;
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured many of us but we won out and the monster is no more.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we won out and the monster is no more.");
             } else {
-                WriteReport(e, troop::kUnit, key,
-                            "A hideous beast descended on us where we camped, a fierce battle commenced and "
-                            "the beast "
-                            "devoured many of us but we were able to beat the monster away.");
+                WriteReport(
+                    e, troop::kUnit, key,
+                    "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we were able to beat the monster away.");
             }
         });
         if (slain) return 0;
@@ -330,19 +316,15 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
 }
 
 void KillBeast(Engine& e, int32_t characterKey, int16_t x, int16_t y) {
-    Rows beasts;
-    e.Trap("KillBeast", [&] {
-        beasts = e.db.Query(
-            "SELECT BeastKey FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey", x, y);
-    });
-    for (const auto& beast : beasts) {
-        e.Trap("KillBeast", [&] {
+    ForEachRow(
+        e, "KillBeast", "SELECT BeastKey FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey",
+        [&](const Row& beast) {
             e.db.Exec("UPDATE Beast SET Attack = 0 WHERE BeastKey = ?", beast.Int("BeastKey"));
             WriteReport(
                 e, troop::kCharacter, characterKey,
                 "A hideous beast descended on me, after many hours of struggle the beast was slayed.");
-        });
-    }
+        },
+        x, y);
 }
 
 }  // namespace skar

@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char* kProc = "ApplyEspionage";
 
-// Zone.KingdomKey of a zone in anarchy.
-constexpr int32_t kAnarchy = -1;
-
 // A zone's hexes, in record order.
 constexpr const char* kZoneHexes = "SELECT X, Y FROM Location WHERE ZoneKey = ? ORDER BY rowid";
 
@@ -232,7 +229,7 @@ void Coup(Engine& e, const Row& zone) {
     std::optional<int64_t> formerAlignment;
     if (formerRow) formerAlignment = formerRow->Int("Alignment");
 
-    int64_t taker = kAnarchy;
+    int64_t taker = landowner::kNoRuler;
     Rows bids = e.db.Query(
         "SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
         "Influence DESC, InfluenceKey",
@@ -260,7 +257,7 @@ void Coup(Engine& e, const Row& zone) {
         taker, zone.Int("InfluenceChallenger"), zone.Int("InfluenceOwner"), zoneKey);
 
     std::string name = ZoneNameForNews(e.db, zoneKey, zone["Name"]);
-    if (taker != kAnarchy) {
+    if (taker != landowner::kNoRuler) {
         if (former < 1) {
             WriteSystemReport(
                 e, static_cast<int32_t>(taker),
@@ -339,22 +336,15 @@ void Consolidate(Engine& e, const Row& zone) {
 void ApplyEspionage(Engine& e) {
     e.Trap(kProc, [&] {
         bool alignInfluence = false;
-        Rows influences;
-        e.Trap(kProc, [&] {
-            alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool();
-            influences = e.db.Query("SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey");
-        });
-        for (const auto& influence : influences)
-            e.Trap(kProc, [&] { ApplyInfluence(e, influence, alignInfluence); });
+        e.Trap(kProc, [&] { alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool(); });
+        ForEachRow(e, kProc, "SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey",
+                   [&](const Row& influence) { ApplyInfluence(e, influence, alignInfluence); });
 
-        Rows challenged;
-        e.Trap(kProc, [&] {
-            challenged = e.db.Query(
-                "SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND "
-                "InfluenceChallenger > 50 ORDER BY ZoneKey");
-        });
-        for (const auto& zone : challenged)
-            e.Trap(kProc, [&] { Coup(e, zone); });
+        ForEachRow(
+            e, kProc,
+            "SELECT * FROM Zone WHERE InfluenceChallenger >= InfluenceOwner AND InfluenceChallenger > 50 ORDER "
+            "BY ZoneKey",
+            [&](const Row& zone) { Coup(e, zone); });
 
         e.Trap(kProc, [&] {
             e.db.Exec(
@@ -363,13 +353,9 @@ void ApplyEspionage(Engine& e) {
             e.db.Exec("DELETE FROM Influence");
         });
 
-        Rows secure;
-        e.Trap(kProc, [&] {
-            secure = e.db.Query(
-                "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey");
-        });
-        for (const auto& zone : secure)
-            e.Trap(kProc, [&] { Consolidate(e, zone); });
+        ForEachRow(e, kProc,
+                   "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey",
+                   [&](const Row& zone) { Consolidate(e, zone); });
     });
 }
 

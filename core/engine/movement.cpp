@@ -70,13 +70,13 @@ int16_t Int16Field(const Row& row, std::string_view name) {
 // search or hide go at half or quarter speed.
 int16_t MoveRate(int16_t movement, int16_t moveMode) {
     switch (moveMode) {
-        case 1:
-        case 3:
-        case 5:
+        case movemode::kStill:
+        case movemode::kHalted:
+        case movemode::kAttached:
             return 0;
-        case 2:
+        case movemode::kHalf:
             return RoundToInt16(movement / 2.0);
-        case 4:
+        case movemode::kQuarter:
             return RoundToInt16(movement / 4.0);
         default:
             return movement;
@@ -193,17 +193,6 @@ void MoveBeast(Engine& e, const Row& beast) {
     e.db.Exec("UPDATE Beast SET X = ?, Y = ?, Attack = ?, CurrentKingdom = ? WHERE BeastKey = ?", x, y,
               attack, currentKingdom, key);
     e.Trap(kMovementPhase, [&] { SpotBeast(e, key, x, y); });
-}
-
-// Runs the query and then one unit of work per row, each under the procedure's trap, so that a failing
-// row is logged and the loop goes on.
-template <class Work, class... Args>
-void ForEachRow(Engine& e, std::string_view procName, const std::string& sql, Work&& work,
-                const Args&... args) {
-    Rows rows;
-    if (!e.Trap(procName, [&] { rows = e.db.Query(sql, args...); })) return;
-    for (const auto& row : rows)
-        e.Trap(procName, [&] { work(row); });
 }
 
 // Losses to a hazard: the unit loses one more than the count it reports, never going below 0.
@@ -338,9 +327,11 @@ void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
 }
 
 void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16_t kind) {
-    if (kind < 0 || kind > 3) return;
-    const TroopKind& follower = kind <= 1 ? UnitKind() : CharacterKind();
-    const TroopKind& leader = (kind == 0 || kind == 2) ? UnitKind() : CharacterKind();
+    if (kind < follow::kUnitFollowsUnit || kind > follow::kCharacterFollowsCharacter) return;
+    const bool unitFollows = kind == follow::kUnitFollowsUnit || kind == follow::kUnitFollowsCharacter;
+    const bool unitLeads = kind == follow::kUnitFollowsUnit || kind == follow::kCharacterFollowsUnit;
+    const TroopKind& follower = unitFollows ? UnitKind() : CharacterKind();
+    const TroopKind& leader = unitLeads ? UnitKind() : CharacterKind();
     // A troop that follows itself would only lose its own route.
     if (&follower == &leader && followerKey == leaderKey) return;
 

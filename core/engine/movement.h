@@ -16,8 +16,8 @@ void CheckUnits(Engine& e);
 void RandomMove(Engine& e, int16_t& x, int16_t& y);
 // Every beast on the hex feeds on the troops there. Has no trap of its own: it fails into its caller.
 void FeedBeastsAt(Engine& e, int16_t x, int16_t y);
-// Replaces the follower's route by the leader's. Kind 0 unit follows unit, 1 unit follows character,
-// 2 character follows unit, 3 character follows character; any other kind does nothing.
+// Replaces the follower's route by the leader's. kind is one of follow:: (who follows whom); any other
+// kind does nothing.
 void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16_t kind);
 // Whether the race can field the troop type (its movement adjustment is not -99).
 bool TroopTypeAllowed(Engine& e, int32_t raceKey, int16_t troopType);

@@ -15,6 +15,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/recruitment.h"
 #include "core/rules/movement_rules.h"
+#include "core/rules/spending.h"
 #include "core/rules/zones.h"
 
 namespace skar {
@@ -30,18 +31,58 @@ int16_t VolunteerType(int64_t t2) {
 }
 
 // Whether any race of the alignment (or a neutral one) lives in a terrain class that a volunteer's draw can
-// name (-1 to 9). Without one the search for a volunteer's race could never end.
+// name (anywhere, none, or one of the classes). Without one the search for a volunteer's race could never
+// end.
 bool AnyVolunteerRace(Db& db, int64_t alignment) {
+    const int16_t lowest = terrainclass::kAnywhere, highest = terrainclass::kCity;
     return db.Scalar(
-                 "SELECT COUNT(*) FROM Race WHERE (Alignment = ? OR Alignment = 1) AND (Terrain BETWEEN -1 "
-                 "AND 9 "
-                 "OR Habitat1 BETWEEN -1 AND 9 OR Habitat2 BETWEEN -1 AND 9)",
-                 alignment)
+                 "SELECT COUNT(*) FROM Race WHERE (Alignment = ? OR Alignment = ?) AND (Terrain BETWEEN ? AND ? "
+                 "OR Habitat1 BETWEEN ? AND ? OR Habitat2 BETWEEN ? AND ?)",
+                 alignment, alignment::kNeutral, lowest, highest, lowest, highest, lowest, highest)
                .AsInt() > 0;
 }
 
 bool OnTheMap(const Engine& e, int64_t x, int64_t y) {
     return x >= 0 && y >= 0 && x <= e.session.MapMaxX() && y <= e.session.MapMaxY();
+}
+
+// The chance in percent, at each try, that a character volunteers at the kingdom's court: cities, towns,
+// power for the age of the game, and piety draw them.
+double VolunteerChance(Engine& e, const Row& kingdom) {
+    int64_t key = kingdom.Int("KingdomKey");
+    double cities =
+        e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = ?", key, terrain::kCity)
+            .AsDouble();
+    double towns = e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = ?", key,
+                               building::kTown)
+                       .AsDouble();
+    return cities + towns / 10 + Divide(kingdom.Dbl("Power"), 500.0 * e.CurrentTurn) +
+           kingdom.Dbl("Religion") / 50;
+}
+
+// A new character at the court, of a race of the kingdom's alignment (or a neutral one).
+void AddVolunteer(Engine& e, const Row& kingdom) {
+    int64_t key = kingdom.Int("KingdomKey");
+    auto alignment = static_cast<int16_t>(kingdom.Int("Alignment"));
+    if (!AnyVolunteerRace(e.db, alignment)) return;
+    int32_t race = 0;
+    while (race == 0) {
+        auto terrainClass = static_cast<int16_t>(RoundHalfEven(e.Rnd() * 10 - 1));
+        race = ChooseRace(e.db, e.random, alignment, terrainClass);
+    }
+    int16_t type = VolunteerType(static_cast<int64_t>(RoundHalfEven(e.Rnd() * 7)));
+    int16_t movement = CharacterMovementRate(e.db, type, race, CharacterBases::Production);
+
+    int32_t characterKey = NextKey(e.db, keytype::kCharacter);
+    e.db.Exec(
+        "INSERT INTO Character (CharacterKey, Name, KingdomKey, RaceKey, Type, Movement, Health, Mana, Fly, X, Y, "
+        "MoveMode, AttachedTo, Order1, Order2, Condition1, Condition2, StandingOrder1, StandingOrder2, "
+        "StandingCondition1, StandingCondition2, Spell) VALUES (?, ?, ?, ?, ?, ?, 0, 0, FALSE, ?, ?, ?, 0, 0, 0, 0, "
+        "0, 0, 0, 0, 0, 0)",
+        characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
+        kingdom.Int("ThroneY"), movemode::kFull);
+    WriteSystemReport(e, static_cast<int32_t>(key),
+                      "A new character has volunteered for action at your court.");
 }
 
 }  // namespace
@@ -60,105 +101,77 @@ void DoProduction(Engine& e) {
 
 void DoProductionPopulation(Engine& e) {
     // A ruler's influence lets the people of its own alignment thrive; a strong challenger thins them out.
-    // Neutral rulers count on both sides. In lands without a ruler the majority grows at the minority's cost.
-    static constexpr const char* kUpdates[] = {
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE InfluenceOwner > 60 AND "
-        "KingdomKey IN "
-        "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE InfluenceChallenger > 60 AND "
-        "KingdomKey "
-        "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE InfluenceOwner > 60 AND "
-        "KingdomKey IN "
-        "(SELECT KingdomKey FROM Kingdom WHERE Alignment = 2 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE InfluenceChallenger > 60 AND "
-        "KingdomKey "
-        "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = 0 OR Alignment = 1)",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE KingdomKey < 1 AND "
-        "PopulationEvil < "
+    // Neutral rulers count on both sides.
+    struct RuledZones {
+        const char* sql;
+        int16_t alignment;  // the rulers of this alignment, and neutral ones
+    };
+    static constexpr RuledZones kRuled[] = {
+        {"UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+         "(SELECT KingdomKey FROM Kingdom WHERE Alignment = ? OR Alignment = ?)",
+         alignment::kGood},
+        {"UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+         "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = ? OR Alignment = ?)",
+         alignment::kEvil},
+        {"UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE InfluenceOwner > 60 AND KingdomKey IN "
+         "(SELECT KingdomKey FROM Kingdom WHERE Alignment = ? OR Alignment = ?)",
+         alignment::kEvil},
+        {"UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE InfluenceChallenger > 60 AND KingdomKey "
+         "IN (SELECT KingdomKey FROM Kingdom WHERE Alignment = ? OR Alignment = ?)",
+         alignment::kGood},
+    };
+    for (const auto& ruled : kRuled)
+        e.Trap("DoProductionPopulation", [&] { e.db.Exec(ruled.sql, ruled.alignment, alignment::kNeutral); });
+    // In lands without a ruler the majority grows at the minority's cost.
+    static constexpr const char* kUnruled[] = {
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 1.01) WHERE KingdomKey < 1 AND PopulationEvil < "
         "PopulationGood",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE KingdomKey < 1 AND "
-        "PopulationEvil > "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 1.01) WHERE KingdomKey < 1 AND PopulationEvil > "
         "PopulationGood",
-        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE KingdomKey < 1 AND "
-        "PopulationEvil > "
+        "UPDATE Zone SET PopulationGood = bround(PopulationGood * 0.99) WHERE KingdomKey < 1 AND PopulationEvil > "
         "PopulationGood",
-        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE KingdomKey < 1 AND "
-        "PopulationEvil < "
+        "UPDATE Zone SET PopulationEvil = bround(PopulationEvil * 0.99) WHERE KingdomKey < 1 AND PopulationEvil < "
         "PopulationGood",
     };
-    for (const char* sql : kUpdates)
+    for (const char* sql : kUnruled)
         e.Trap("DoProductionPopulation", [&] { e.db.Exec(sql); });
 }
 
 void DoProductionCharacter(Engine& e) {
     int32_t tries = 0;
-    Rows kingdoms;
-    e.Trap("DoProductionCharacter", [&] {
-        tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt();
-        kingdoms = e.db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("DoProductionCharacter", [&] {
-            int64_t key = kingdom.Int("KingdomKey");
-            // Volunteers come to the court; a kingdom without a capital on the map has none to come to.
-            if (!OnTheMap(e, kingdom.Int("ThroneX"), kingdom.Int("ThroneY"))) return;
-            double cities =
-                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22", key)
-                    .AsDouble();
-            double towns =
-                e.db.Scalar("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1", key)
-                    .AsDouble();
-            double chance = cities + towns / 10 + Divide(kingdom.Dbl("Power"), 500.0 * e.CurrentTurn) +
-                            kingdom.Dbl("Religion") / 50;
-
-            bool volunteered = false;
-            for (int32_t i = 0; i < tries && !volunteered; ++i)
-                volunteered = chance > e.Rnd() * 100;
-            if (!volunteered) return;
-
-            auto alignment = static_cast<int16_t>(kingdom.Int("Alignment"));
-            if (!AnyVolunteerRace(e.db, alignment)) return;
-            int32_t race = 0;
-            while (race == 0) {
-                auto terrainClass = static_cast<int16_t>(RoundHalfEven(e.Rnd() * 10 - 1));
-                race = ChooseRace(e.db, e.random, alignment, terrainClass);
-            }
-            int16_t type = VolunteerType(static_cast<int64_t>(RoundHalfEven(e.Rnd() * 7)));
-            int16_t movement = CharacterMovementRate(e.db, type, race, CharacterBases::Production);
-
-            int32_t characterKey = NextKey(e.db, keytype::kCharacter);
-            e.db.Exec(
-                "INSERT INTO Character (CharacterKey, Name, KingdomKey, RaceKey, Type, Movement, Health, "
-                "Mana, "
-                "Fly, X, Y, MoveMode, AttachedTo, Order1, Order2, Condition1, Condition2, StandingOrder1, "
-                "StandingOrder2, StandingCondition1, StandingCondition2, Spell) "
-                "VALUES (?, ?, ?, ?, ?, ?, 0, 0, FALSE, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-                characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
-                kingdom.Int("ThroneY"));
-            WriteSystemReport(e, static_cast<int32_t>(key),
-                              "A new character has volunteered for action at your court.");
-        });
-    }
+    if (!e.Trap("DoProductionCharacter",
+                [&] { tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt(); }))
+        return;
+    ForEachRow(e, "DoProductionCharacter", "SELECT * FROM Kingdom ORDER BY KingdomKey",
+               [&](const Row& kingdom) {
+                   // Volunteers come to the court; a kingdom without a capital on the map has none to come
+                   // to.
+                   if (!OnTheMap(e, kingdom.Int("ThroneX"), kingdom.Int("ThroneY"))) return;
+                   double chance = VolunteerChance(e, kingdom);
+                   bool volunteered = false;
+                   for (int32_t i = 0; i < tries && !volunteered; ++i)
+                       volunteered = chance > e.Rnd() * 100;
+                   if (volunteered) AddVolunteer(e, kingdom);
+               });
 }
 
 void DoProductionGeneral(Engine& e) {
-    Rows kingdoms;
-    e.Trap("DoProductionGeneral", [&] {
-        kingdoms = e.db.Query("SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("DoProductionGeneral", [&] {
+    ForEachRow(
+        e, "DoProductionGeneral", "SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey",
+        [&](const Row& kingdom) {
             int64_t key = kingdom.Int("KingdomKey");
-            auto count = [&](const char* sql) { return e.db.Scalar(sql, key).AsDouble(); };
-            double revenue =
-                20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
-                count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
-                500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = 22") +
-                50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = 1");
+            auto count = [&](const char* sql, auto... code) {
+                return e.db.Scalar(sql, key, code...).AsDouble();
+            };
+            double revenue = 20 * count("SELECT COUNT(*) FROM Zone WHERE KingdomKey = ?") +
+                             count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ?") +
+                             500 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Terrain = ?",
+                                         terrain::kCity) +
+                             50 * count("SELECT COUNT(*) FROM Location WHERE KingdomKey = ? AND Building = ?",
+                                        building::kTown);
 
-            // Beasts roaming the land cost between half and one and a half times 200 gold each, but never
-            // more than half the gross revenue.
+            // Beasts roaming the land cost between half and one and a half times 200 gold each, but
+            // never more than half the gross revenue.
             double losses = 200 * count("SELECT COUNT(*) FROM Beast WHERE CurrentKingdom = ?");
             losses = RoundHalfEven(losses * (e.Rnd() * 100 / 100 + 0.5));
             if (losses > revenue / 2) losses = RoundHalfEven(revenue / 2);
@@ -177,18 +190,13 @@ void DoProductionGeneral(Engine& e) {
                                   "Beasts in the kingdom have caused losses amounting to " +
                                       FormatThousands(losses) + " gold.");
         });
-    }
 }
 
 void DoProductionCharacterReinforce(Engine& e) {
-    Rows mages;
-    e.Trap("DoProductionCharacterReinforce", [&] {
-        mages = e.db.Query(
-            "SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
-            charactertype::kMage);
-    });
-    for (const auto& mage : mages) {
-        e.Trap("DoProductionCharacterReinforce", [&] {
+    ForEachRow(
+        e, "DoProductionCharacterReinforce",
+        "SELECT CharacterKey, KingdomKey, Mana FROM Character WHERE Type = ? ORDER BY CharacterKey",
+        [&](const Row& mage) {
             // The kingdom is read afresh: every mage before this one may have drawn on its power.
             auto kingdom = e.db.QueryRow("SELECT KingdomKey, Power FROM Kingdom WHERE KingdomKey = ?",
                                          mage.Int("KingdomKey"));
@@ -201,8 +209,8 @@ void DoProductionCharacterReinforce(Engine& e) {
                       mage.Int("CharacterKey"));
             e.db.Exec("UPDATE Kingdom SET Power = ? WHERE KingdomKey = ?",
                       RoundToInt32(kingdom->Dbl("Power") - gain), kingdom->Int("KingdomKey"));
-        });
-    }
+        },
+        charactertype::kMage);
 }
 
 void DoDevelopment(Engine& e) {
@@ -224,10 +232,10 @@ void DoDevelopment(Engine& e) {
         int64_t key = kingdom.Int("KingdomKey");
         int64_t ordered = kingdom.Int("Development");
         for (const auto& area : kAreas) {
-            if ((ordered & area.bit) == 0 || kingdom.Int(area.column) >= 10) continue;
+            if ((ordered & area.bit) == 0 || kingdom.Int(area.column) >= kMaxDevelopmentLevel) continue;
             e.db.Exec(std::string("UPDATE Kingdom SET ") + area.column + " = " + area.column +
-                          " + 1, Power = Power - 10000 WHERE KingdomKey = ?",
-                      key);
+                          " + 1, Power = Power - ? WHERE KingdomKey = ?",
+                      kDevelopmentCost, key);
             WriteSystemReport(e, static_cast<int32_t>(key), area.message);
         }
         e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);

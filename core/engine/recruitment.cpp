@@ -216,28 +216,144 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
     PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
 }
 
+// Recruits for a garrison: a twentieth of the kingdom's own people, a fortieth of each for a neutral kingdom.
+double Recruits(int64_t kingdomAlignment, const Row& zone) {
+    switch (kingdomAlignment) {
+        case alignment::kGood:
+            return RoundHalfEven(0.05 * zone.Dbl("PopulationGood"));
+        case alignment::kEvil:
+            return RoundHalfEven(0.05 * zone.Dbl("PopulationEvil"));
+        case alignment::kNeutral:
+            return RoundHalfEven(0.025 * zone.Dbl("PopulationGood") + 0.025 * zone.Dbl("PopulationEvil"));
+        default:
+            return 0;
+    }
+}
+
+// The men a unit of the troop type gains from the recruits: the costlier types take fewer.
+double Reinforcements(int64_t troopType, double recruits) {
+    switch (troopType) {
+        case trooptype::kMilitia:
+            return 2 * recruits;
+        case trooptype::kMounted:
+            return RoundHalfEven(recruits / 2);
+        case trooptype::kAirborn:
+            return RoundHalfEven(recruits / 5);
+        case trooptype::kSeaGoing:
+            return RoundHalfEven(recruits / 10);
+        default:
+            return recruits;
+    }
+}
+
+// The zone's people pay for the recruits: a neutral kingdom's reinforcements cost both peoples the full
+// number.
+void PayRecruits(Db& db, int64_t kingdomAlignment, int64_t zoneKey, double recruits) {
+    switch (kingdomAlignment) {
+        case alignment::kGood:
+            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?", recruits,
+                    zoneKey);
+            break;
+        case alignment::kEvil:
+            db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?", recruits,
+                    zoneKey);
+            break;
+        case alignment::kNeutral:
+            db.Exec(
+                "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = bround(PopulationEvil "
+                "- ?) WHERE ZoneKey = ?",
+                recruits, recruits, zoneKey);
+            break;
+        default:
+            break;
+    }
+}
+
+// Reinforcement of one zone's garrison (or, when the garrison has no men left, its militia).
+void ReinforceGarrison(Engine& e, const Row& kingdom, int64_t zoneKey) {
+    auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
+    if (!zone) return;
+    double p = MaxValue((zone->Dbl("InfluenceOwner") - zone->Dbl("InfluenceChallenger")) / 4, 10);
+    p += 5 * kingdom.Dbl("Religion");
+    if (!(p > e.Rnd() * 100)) return;
+
+    int64_t kingdomAlignment = kingdom.Int("Alignment");
+    double recruits = Recruits(kingdomAlignment, *zone);
+    auto unit = e.db.QueryRow(
+        "SELECT UnitKey, TroopType, Number FROM Unit WHERE (UnitKey = ? OR UnitKey = ?) AND Number > 0 ORDER BY "
+        "UnitKey",
+        zone->Int("UnitKey"), zone->Int("MilitiaKey"));
+    if (!unit) return;
+
+    double added = Reinforcements(unit->Int("TroopType"), recruits);
+    int64_t unitKey = unit->Int("UnitKey");
+    e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit->Dbl("Number") + added),
+              unitKey);
+    WriteReport(e, troop::kUnit, static_cast<int32_t>(unitKey),
+                "We have been sent reinforcments. " + std::to_string(static_cast<int64_t>(added)) +
+                    " new troops have swelled our ranks.");
+    PayRecruits(e.db, kingdomAlignment, zoneKey, recruits);
+}
+
 // Raises units for one kingdom or all (kingdomKey < 1), in one zone or all (zoneKey < 1).
 void UnitActivate(Engine& e, int32_t kingdomKey, int32_t zoneKey, int16_t troopType) {
-    e.Trap("DoProductionUnitActivate", [&] {
-        Rows kingdoms = kingdomKey > 0 ? e.db.Query("SELECT * FROM Kingdom WHERE KingdomKey = ?", kingdomKey)
-                                       : e.db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey");
-        for (const auto& kingdom : kingdoms) {
-            e.Trap("DoProductionUnitActivate", [&] {
-                int64_t key = kingdom.Int("KingdomKey");
-                Rows zones = zoneKey > 0
-                                 ? e.db.Query(
-                                       "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 AND "
-                                       "ZoneKey = ?",
-                                       key, zoneKey)
-                                 : e.db.Query(
-                                       "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 ORDER "
-                                       "BY ZoneKey",
-                                       key);
-                for (const auto& zone : zones)
-                    e.Trap("DoProductionUnitActivate", [&] { ActivateZone(e, kingdom, zone, troopType); });
-            });
-        }
-    });
+    constexpr const char* kProc = "DoProductionUnitActivate";
+    auto inZones = [&](const Row& kingdom) {
+        auto activate = [&](const Row& zone) { ActivateZone(e, kingdom, zone, troopType); };
+        if (zoneKey > 0)
+            ForEachRow(e, kProc, "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 AND ZoneKey = ?",
+                       activate, kingdom.Int("KingdomKey"), zoneKey);
+        else
+            ForEachRow(e, kProc, "SELECT * FROM Zone WHERE KingdomKey = ? AND UnitKey < 1 ORDER BY ZoneKey",
+                       activate, kingdom.Int("KingdomKey"));
+    };
+    if (kingdomKey > 0)
+        ForEachRow(e, kProc, "SELECT * FROM Kingdom WHERE KingdomKey = ?", inZones, kingdomKey);
+    else
+        ForEachRow(e, kProc, "SELECT * FROM Kingdom ORDER BY KingdomKey", inZones);
+}
+
+// A militia for one city of a kingdom, when the city's zone has none and no waiting time left.
+void RaiseMilitia(Engine& e, const Row& city) {
+    int64_t zoneKey = city.Int("ZoneKey");
+    auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
+    if (!zone) return;
+    int64_t waiting = zone->Int("MilitiaKey");
+    if (waiting < 0) {
+        e.db.Exec("UPDATE Zone SET MilitiaKey = ? WHERE ZoneKey = ?", waiting + 1, zoneKey);
+        return;
+    }
+
+    int64_t kingdomKey = city.Int("KingdomKey");
+    double p = 30;
+    for (const auto& character : RecruitingCharacters(e.db, kingdomKey, zoneKey))
+        p = character.Int("Type") == charactertype::kLeader ? 100 : MaxValue(p, 50);
+    p += 5 * city.Dbl("Religion");
+    if (!(p > e.Rnd() * 100)) return;
+
+    int64_t kingdomAlignment = city.Int("Alignment");
+    auto levy = DrawLevy(e, kingdomAlignment, *zone, 0.2);
+    if (!levy) return;
+    auto race = static_cast<int32_t>(levy->race);
+    int64_t x = city.Int("X");
+    int64_t y = city.Int("Y");
+    int64_t owner = zone->Int("KingdomKey");
+    WriteSystemReport(
+        e, static_cast<int32_t>(owner),
+        "A new militia has been raised to defend the city at " + std::to_string(x) + "," + std::to_string(y));
+
+    FightingValues values = RaceFightingValues(e.db, race);
+    int16_t movement = MovementAllowance(e.session, trooptype::kMilitia, race);
+    int32_t unitKey = NextKey(e.db, keytype::kUnit);
+    e.db.Exec(
+        "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, "
+        "[Order], Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, "
+        "FALSE)",
+        unitKey, "(New Militia)", x, y, RoundToInt32(2 * levy->men), movement, owner, race,
+        trooptype::kMilitia, posture::kInvade, RoundToInt32(values.attack), RoundToInt32(values.defence));
+
+    e.db.Exec("UPDATE Zone SET MilitiaKey = ? WHERE ZoneKey = ?", unitKey, zoneKey);
+    PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
 }
 
 }  // namespace
@@ -255,154 +371,25 @@ void DoProductionUnitActivate(Engine& e, int32_t kingdomKey, int32_t zoneKey, in
 }
 
 void DoProductionMilitiaActivate(Engine& e) {
-    constexpr const char* kProc = "DoProductionMilitiaActivate";
-    Rows cities;
-    e.Trap(kProc, [&] {
-        cities = e.db.Query(
-            "SELECT Kingdom.KingdomKey AS KingdomKey, Kingdom.Alignment AS Alignment, Kingdom.Religion "
-            "AS Religion, Zone.ZoneKey AS ZoneKey, Location.X AS X, Location.Y AS Y FROM (Kingdom "
-            "INNER JOIN Location ON Location.KingdomKey = Kingdom.KingdomKey) INNER JOIN Zone ON "
-            "Zone.ZoneKey = Location.ZoneKey WHERE Location.Terrain = 22 AND Zone.MilitiaKey < 1 "
-            "ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, Location.X");
-    });
-    for (const auto& city : cities) {
-        e.Trap(kProc, [&] {
-            int64_t zoneKey = city.Int("ZoneKey");
-            auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
-            if (!zone) return;
-            int64_t waiting = zone->Int("MilitiaKey");
-            if (waiting < 0) {
-                e.db.Exec("UPDATE Zone SET MilitiaKey = ? WHERE ZoneKey = ?", waiting + 1, zoneKey);
-                return;
-            }
-
-            int64_t kingdomKey = city.Int("KingdomKey");
-            double p = 30;
-            for (const auto& character : RecruitingCharacters(e.db, kingdomKey, zoneKey))
-                p = character.Int("Type") == charactertype::kLeader ? 100 : MaxValue(p, 50);
-            p += 5 * city.Dbl("Religion");
-            if (!(p > e.Rnd() * 100)) return;
-
-            int64_t kingdomAlignment = city.Int("Alignment");
-            auto levy = DrawLevy(e, kingdomAlignment, *zone, 0.2);
-            if (!levy) return;
-            auto race = static_cast<int32_t>(levy->race);
-            int64_t x = city.Int("X");
-            int64_t y = city.Int("Y");
-            int64_t owner = zone->Int("KingdomKey");
-            WriteSystemReport(e, static_cast<int32_t>(owner),
-                              "A new militia has been raised to defend the city at " + std::to_string(x) +
-                                  "," + std::to_string(y));
-
-            FightingValues values = RaceFightingValues(e.db, race);
-            int16_t movement = MovementAllowance(e.session, trooptype::kMilitia, race);
-            int32_t unitKey = NextKey(e.db, keytype::kUnit);
-            e.db.Exec(
-                "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, "
-                "[Order], Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, "
-                "FALSE)",
-                unitKey, "(New Militia)", x, y, RoundToInt32(2 * levy->men), movement, owner, race,
-                trooptype::kMilitia, posture::kInvade, RoundToInt32(values.attack),
-                RoundToInt32(values.defence));
-
-            e.db.Exec("UPDATE Zone SET MilitiaKey = ? WHERE ZoneKey = ?", unitKey, zoneKey);
-            PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
-        });
-    }
+    // The list is taken once, before any militia is raised.
+    ForEachRow(
+        e, "DoProductionMilitiaActivate",
+        "SELECT Kingdom.KingdomKey AS KingdomKey, Kingdom.Alignment AS Alignment, Kingdom.Religion AS Religion, "
+        "Zone.ZoneKey AS ZoneKey, Location.X AS X, Location.Y AS Y FROM (Kingdom INNER JOIN Location ON "
+        "Location.KingdomKey = Kingdom.KingdomKey) INNER JOIN Zone ON Zone.ZoneKey = Location.ZoneKey WHERE "
+        "Location.Terrain = ? AND Zone.MilitiaKey < 1 ORDER BY Kingdom.KingdomKey, Zone.ZoneKey, Location.Y, "
+        "Location.X",
+        [&](const Row& city) { RaiseMilitia(e, city); }, terrain::kCity);
 }
 
 void DoProductionUnitReinforce(Engine& e) {
     constexpr const char* kProc = "DoProductionUnitReinforce";
-    Rows kingdoms;
-    e.Trap(kProc, [&] { kingdoms = e.db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey"); });
-    for (const auto& kingdom : kingdoms) {
-        Rows zones;
-        e.Trap(kProc, [&] {
-            zones =
-                e.db.Query("SELECT ZoneKey FROM Zone WHERE KingdomKey = ? AND UnitKey > 0 ORDER BY ZoneKey",
-                           kingdom.Int("KingdomKey"));
-        });
-        for (const auto& zoneKeyRow : zones) {
-            e.Trap(kProc, [&] {
-                auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKeyRow.Int("ZoneKey"));
-                if (!zone) return;
-                double p = MaxValue((zone->Dbl("InfluenceOwner") - zone->Dbl("InfluenceChallenger")) / 4, 10);
-                p += 5 * kingdom.Dbl("Religion");
-                if (!(p > e.Rnd() * 100)) return;
-
-                int64_t kingdomAlignment = kingdom.Int("Alignment");
-                double recruits = 0;
-                switch (kingdomAlignment) {
-                    case alignment::kGood:
-                        recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationGood"));
-                        break;
-                    case alignment::kEvil:
-                        recruits = RoundHalfEven(0.05 * zone->Dbl("PopulationEvil"));
-                        break;
-                    case alignment::kNeutral:
-                        recruits = RoundHalfEven(0.025 * zone->Dbl("PopulationGood") +
-                                                 0.025 * zone->Dbl("PopulationEvil"));
-                        break;
-                    default:
-                        break;
-                }
-
-                auto unit = e.db.QueryRow(
-                    "SELECT UnitKey, TroopType, Number FROM Unit WHERE (UnitKey = ? OR UnitKey "
-                    "= ?) AND Number > 0 ORDER BY UnitKey",
-                    zone->Int("UnitKey"), zone->Int("MilitiaKey"));
-                if (!unit) return;
-
-                double added;
-                switch (unit->Int("TroopType")) {
-                    case trooptype::kMilitia:
-                        added = 2 * recruits;
-                        break;
-                    case trooptype::kMounted:
-                        added = RoundHalfEven(recruits / 2);
-                        break;
-                    case trooptype::kAirborn:
-                        added = RoundHalfEven(recruits / 5);
-                        break;
-                    case trooptype::kSeaGoing:
-                        added = RoundHalfEven(recruits / 10);
-                        break;
-                    default:
-                        added = recruits;
-                        break;
-                }
-                int64_t unitKey = unit->Int("UnitKey");
-                e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
-                          RoundToInt32(unit->Dbl("Number") + added), unitKey);
-                WriteReport(e, troop::kUnit, static_cast<int32_t>(unitKey),
-                            "We have been sent reinforcments. " +
-                                std::to_string(static_cast<int64_t>(added)) +
-                                " new troops have swelled our ranks.");
-
-                // A neutral kingdom's reinforcements cost both peoples the full number.
-                switch (kingdomAlignment) {
-                    case alignment::kGood:
-                        e.db.Exec(
-                            "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?",
-                            recruits, zone->Int("ZoneKey"));
-                        break;
-                    case alignment::kEvil:
-                        e.db.Exec(
-                            "UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?",
-                            recruits, zone->Int("ZoneKey"));
-                        break;
-                    case alignment::kNeutral:
-                        e.db.Exec(
-                            "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
-                            "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
-                            recruits, recruits, zone->Int("ZoneKey"));
-                        break;
-                    default:
-                        break;
-                }
-            });
-        }
-    }
+    ForEachRow(e, kProc, "SELECT * FROM Kingdom ORDER BY KingdomKey", [&](const Row& kingdom) {
+        ForEachRow(
+            e, kProc, "SELECT ZoneKey FROM Zone WHERE KingdomKey = ? AND UnitKey > 0 ORDER BY ZoneKey",
+            [&](const Row& zone) { ReinforceGarrison(e, kingdom, zone.Int("ZoneKey")); },
+            kingdom.Int("KingdomKey"));
+    });
 }
 
 }  // namespace skar

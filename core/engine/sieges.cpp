@@ -63,18 +63,15 @@ std::optional<double> SiegeFactor(int score) {
 }  // namespace
 
 void seige(Engine& e) {
-    Rows cities;
-    e.Trap("seige", [&] {
-        // Location has no key of its own: record order is the order the hexes were written.
-        cities = e.db.Query("SELECT * FROM Location WHERE Terrain = ? ORDER BY rowid", terrain::kCity);
-    });
-    for (const auto& city : cities) {
-        e.Trap("seige", [&] {
+    // Location has no key of its own: record order is the order the hexes were written.
+    ForEachRow(
+        e, "seige", "SELECT * FROM Location WHERE Terrain = ? ORDER BY rowid",
+        [&](const Row& city) {
             if (city.Int("KingdomKey") > 0)
                 laySeige(e, static_cast<int16_t>(city.Int("X")), static_cast<int16_t>(city.Int("Y")),
                          city.Int32("KingdomKey"));
-        });
-    }
+        },
+        terrain::kCity);
 }
 
 void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
@@ -89,20 +86,18 @@ void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
         const double f = *factor;
         ++e.Tally.sieges;
 
-        Rows garrison =
-            e.db.Query("SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey", x, y);
-        for (const auto& unit : garrison) {
-            e.Trap("laySeige", [&] {
+        ForEachRow(
+            e, "laySeige", "SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey",
+            [&](const Row& unit) {
                 // Militia are at home and lose half as many.
                 const double share = unit.Int("TroopType") == trooptype::kMilitia ? (1 + f) / 2 : f;
                 e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?",
                           RoundToInt32(unit.Dbl("Number") * share), unit.Int("UnitKey"));
                 WriteReport(
                     e, troop::kUnit, unit.Int32("UnitKey"),
-                    "We are under seige. Supplies are short and morale is low, some of our number have "
-                    "deserted or fallen under the seige.");
-            });
-        }
+                    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen under the seige.");
+            },
+            x, y);
         WriteSystemReport(
             e, kingdomKey,
             "Our troops in the city at " + std::to_string(x) + "," + std::to_string(y) + " are under seige.");
@@ -124,8 +119,7 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
         if (!court) {
             WriteSystemReport(
                 e, kingdomKey,
-                "Our capitol has fallen, we have lost all cities. Those around you blame you for this "
-                "tragedy. Fearing for your life you flee the realm never to return. You have lost!");
+                "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. Fearing for your life you flee the realm never to return. You have lost!");
         } else {
             e.db.Exec(
                 "UPDATE Kingdom SET ThroneX = ?, ThroneY = ?, Power = ?, Gold = ?, Development = 0, "
@@ -137,8 +131,7 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
                 kingdomKey);
             WriteSystemReport(
                 e, kingdomKey,
-                "Our capitol has fallen, we have moved court. We managed to escape with some gold but "
-                "this was a bad day in our history.");
+                "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad day in our history.");
         }
 
         auto conqueror = e.db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", newKingdomKey);
@@ -155,22 +148,21 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
         e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", kingdomKey);
 
         // The captured reports show where every one of the loser's troops stands.
-        Rows units = e.db.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", kingdomKey);
-        for (const auto& unit : units) {
-            e.Trap("CityFallen", [&] {
+        ForEachRow(
+            e, "CityFallen", "SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey",
+            [&](const Row& unit) {
                 RecordSighting(e, target::kUnit, unit.Int32("UnitKey"), newKingdomKey,
                                static_cast<int16_t>(unit.Int("X")), static_cast<int16_t>(unit.Int("Y")));
-            });
-        }
-        Rows characters =
-            e.db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", kingdomKey);
-        for (const auto& character : characters) {
-            e.Trap("CityFallen", [&] {
+            },
+            kingdomKey);
+        ForEachRow(
+            e, "CityFallen", "SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey",
+            [&](const Row& character) {
                 RecordSighting(e, target::kCharacter, character.Int32("CharacterKey"), newKingdomKey,
                                static_cast<int16_t>(character.Int("X")),
                                static_cast<int16_t>(character.Int("Y")));
-            });
-        }
+            },
+            kingdomKey);
     });
 }
 

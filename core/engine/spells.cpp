@@ -33,17 +33,16 @@ constexpr double kMassTeleportWear = 50;
 constexpr double kJinxWear = 30;
 
 constexpr const char* kTargetAreaRefusal =
-    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the "
-    "target.";
+    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the target.";
 constexpr const char* kJinxTargetAreaRefusal =
-    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the "
-    "target..";
+    "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the target..";
 
 // A hex is warded when it is a city, has a road or has a town. A position without a hex is not.
 bool IsProtected(Engine& e, int x, int y) {
     auto hex = e.db.QueryRow("SELECT Terrain, Road, Building FROM Location WHERE X = ? AND Y = ?", x, y);
     if (!hex) return false;
-    return hex->Int("Terrain") == terrain::kCity || hex->Bool("Road") || (hex->Int("Building") & 1) != 0;
+    return hex->Int("Terrain") == terrain::kCity || hex->Bool("Road") ||
+           (hex->Int("Building") & building::kTown) != 0;
 }
 
 void ToCaster(Engine& e, int32_t casterKey, const std::string& text) {
@@ -89,12 +88,11 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
     const int lowX = x - kSquare, highX = x + kSquare, lowY = y - kSquare, highY = y + kSquare;
 
     // Hostile and neutral fliers are brought down; the caster's own side and its friends keep flying.
-    Rows units = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitKey, KingdomKey, Protection FROM Unit WHERE Fly = TRUE "
         "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY UnitKey",
-        lowX, highX, lowY, highY);
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+        [&](const Row& unit) {
             if (e.m_oEncounter.EncounterReaction(kingdom, unit.Int32("KingdomKey")) < reaction::kNeutral)
                 return;
             int32_t key = unit.Int32("UnitKey");
@@ -103,37 +101,35 @@ void DispelMagic(Engine& e, int32_t casterKey, int16_t x, int16_t y) {
                 e.db.Exec("UPDATE Unit SET Protection = Protection - 1 WHERE UnitKey = ?", key);
             WriteReport(e, troop::kUnit, key,
                         "Suddenly the ground has leaped up to meet us, we are no longer flying.");
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
-    Rows characters = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT CharacterKey, KingdomKey FROM Character WHERE Fly = TRUE "
         "AND X > ? AND X < ? AND Y > ? AND Y < ? ORDER BY CharacterKey",
-        lowX, highX, lowY, highY);
-    for (const auto& character : characters) {
-        e.Trap(kProc, [&] {
+        [&](const Row& character) {
             if (e.m_oEncounter.EncounterReaction(kingdom, character.Int32("KingdomKey")) < reaction::kNeutral)
                 return;
             int32_t key = character.Int32("CharacterKey");
             e.db.Exec("UPDATE Character SET Fly = FALSE WHERE CharacterKey = ?", key);
             WriteReport(e, troop::kCharacter, key,
                         "Suddenly the ground has leaped up to meet me, I are no longer flying.");
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
     // Jinxes are lifted from the caster's own units and from everyone not counted an enemy.
-    Rows jinxed = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitKey, KingdomKey FROM Unit WHERE Jinx = TRUE AND X > ? AND X < ? AND Y > ? AND Y < ? "
         "ORDER BY UnitKey",
-        lowX, highX, lowY, highY);
-    for (const auto& unit : jinxed) {
-        e.Trap(kProc, [&] {
+        [&](const Row& unit) {
             int32_t owner = unit.Int32("KingdomKey");
             if (owner != kingdom && e.m_oEncounter.EncounterReaction(kingdom, owner) >= reaction::kEnemies)
                 return;
             e.db.Exec("UPDATE Unit SET Jinx = FALSE WHERE UnitKey = ?", unit.Int32("UnitKey"));
-        });
-    }
+        },
+        lowX, highX, lowY, highY);
 
     e.SlowTime = false;
     ToCaster(e, casterKey, "Dispell magic has been cast, all enchantments in this area are cancelled.");
@@ -150,7 +146,8 @@ void Teleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_
     int16_t newX = x, newY = y;
     TeleportDestination(e, newX, newY);
     // A character carried by a unit is torn away from it and must be free to move again.
-    int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
+    int64_t moveMode =
+        target->Int("MoveMode") == movemode::kAttached ? movemode::kFull : target->Int("MoveMode");
     e.db.Exec("UPDATE Character SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ? WHERE CharacterKey = ?", newX,
               newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ? AND TurnNumber = 0", targetKey);
@@ -167,13 +164,16 @@ void MassTeleport(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, in
     if (!PassesTargetProtection(e, casterKey, *target, kMassTeleportWear, kTargetAreaRefusal)) return;
     int16_t newX = x, newY = y;
     TeleportDestination(e, newX, newY);
-    int64_t moveMode = target->Int("MoveMode") == 5 ? 0 : target->Int("MoveMode");
+    int64_t moveMode =
+        target->Int("MoveMode") == movemode::kAttached ? movemode::kFull : target->Int("MoveMode");
     e.db.Exec("UPDATE Unit SET X = ?, Y = ?, AttachedTo = 0, MoveMode = ?, Fly = TRUE WHERE UnitKey = ?",
               newX, newY, moveMode, targetKey);
     e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", targetKey);
     // Its escort is left behind, units and characters alike, free to go their own way.
-    e.db.Exec("UPDATE Unit SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
-    e.db.Exec("UPDATE Character SET MoveMode = 0, AttachedTo = 0 WHERE AttachedTo = ?", targetKey);
+    e.db.Exec("UPDATE Unit SET MoveMode = ?, AttachedTo = 0 WHERE AttachedTo = ?", movemode::kFull,
+              targetKey);
+    e.db.Exec("UPDATE Character SET MoveMode = ?, AttachedTo = 0 WHERE AttachedTo = ?", movemode::kFull,
+              targetKey);
     WriteReport(
         e, troop::kUnit, targetKey,
         "Suddenly there was a big flash of light and the area is now not as it should be, we are lost.");
@@ -193,10 +193,11 @@ void Heal(Engine& e, int32_t casterKey, int32_t targetKey) {
 }
 
 void Hide(Engine& e, int32_t casterKey) {
-    e.db.Exec("DELETE FROM Sighting WHERE TargetType = 1 AND TargetKey = ?", casterKey);
+    e.db.Exec("DELETE FROM Sighting WHERE TargetType = ? AND TargetKey = ?", target::kCharacter, casterKey);
     auto caster = e.db.QueryRow("SELECT AttachedTo FROM Character WHERE CharacterKey = ?", casterKey);
     if (caster && caster->Int("AttachedTo") != 0)
-        e.db.Exec("DELETE FROM Sighting WHERE TargetType = 0 AND TargetKey = ?", caster->Int("AttachedTo"));
+        e.db.Exec("DELETE FROM Sighting WHERE TargetType = ? AND TargetKey = ?", target::kUnit,
+                  caster->Int("AttachedTo"));
     ToCaster(e, casterKey, "Cast the hide spell.");
 }
 
@@ -210,25 +211,23 @@ void Flight(Engine& e, int32_t casterKey, int32_t targetKey, int16_t x, int16_t 
         return;
     }
     int32_t kingdom = CasterKingdom(e, casterKey);
-    Rows units = e.db.Query(
-        "SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey", kingdom, x, y);
-    for (const auto& unit : units) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc, "SELECT UnitKey FROM Unit WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY UnitKey",
+        [&](const Row& unit) {
             e.db.Exec("UPDATE Unit SET Fly = TRUE WHERE UnitKey = ?", unit.Int32("UnitKey"));
             WriteReport(e, troop::kUnit, unit.Int32("UnitKey"), kUnitFlies);
-        });
-    }
-    Rows characters = e.db.Query(
-        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey",
+        },
         kingdom, x, y);
-    for (const auto& character : characters) {
-        e.Trap(kProc, [&] {
+    ForEachRow(
+        e, kProc,
+        "SELECT CharacterKey FROM Character WHERE KingdomKey = ? AND X = ? AND Y = ? ORDER BY CharacterKey",
+        [&](const Row& character) {
             e.db.Exec("UPDATE Character SET Fly = TRUE WHERE CharacterKey = ?",
                       character.Int32("CharacterKey"));
             WriteReport(e, troop::kCharacter, character.Int32("CharacterKey"),
                         "The ground has fallen away from me, I am flying!");
-        });
-    }
+        },
+        kingdom, x, y);
     ToCaster(e, casterKey, "Cast the flight spell on all troops with me.");
 }
 
@@ -307,16 +306,15 @@ void Diversion(Engine& e, int32_t casterKey, int32_t targetKey) {
     // The unit keeps as many steps as it had, but they now wander from where it stands.
     auto x = static_cast<int16_t>(target->Int("X"));
     auto y = static_cast<int16_t>(target->Int("Y"));
-    Rows steps = e.db.Query(
+    ForEachRow(
+        e, kProc,
         "SELECT UnitOrderKey FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",
-        targetKey);
-    for (const auto& step : steps) {
-        e.Trap(kProc, [&] {
+        [&](const Row& step) {
             RandomMove(e, x, y);
             e.db.Exec("UPDATE UnitOrder SET X = ?, Y = ?, Terrain = ? WHERE UnitOrderKey = ?", x, y,
                       e.m_oMap.Terrain(x, y), step.Int("UnitOrderKey"));
-        });
-    }
+        },
+        targetKey);
 }
 
 void Jinx(Engine& e, int32_t casterKey, int32_t targetKey) {
@@ -340,10 +338,10 @@ void Protection(Engine& e, int32_t casterKey, int32_t targetKey) {
 void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, int16_t x, int16_t y) {
     e.Trap(kProc, [&] {
         if (IsProtected(e, x, y)) {
-            ToCaster(e, casterKey,
-                     "I could not cast the " + SpellName(spell) +
-                         " spell as I lack the mana required to overcome the protective enchantments in this "
-                         "area.");
+            ToCaster(
+                e, casterKey,
+                "I could not cast the " + SpellName(spell) +
+                    " spell as I lack the mana required to overcome the protective enchantments in this area.");
             return;
         }
         switch (spell) {
@@ -370,10 +368,9 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
                 break;
             case spell::kSlowTime:
                 e.SlowTime = true;
-                ToCaster(e, casterKey,
-                         "I have cast the Slow Time spell. All troops in the realm are affected and will "
-                         "move at half "
-                         "speed");
+                ToCaster(
+                    e, casterKey,
+                    "I have cast the Slow Time spell. All troops in the realm are affected and will move at half speed");
                 break;
             case spell::kBattleMagic:
                 e.db.Exec("UPDATE Character SET Spell = Spell | 1 WHERE CharacterKey = ?", casterKey);
@@ -390,10 +387,9 @@ void CastSpell(Engine& e, int32_t casterKey, int16_t spell, int32_t condition, i
                 break;
             case spell::kSummon:
                 CreateBeast(e, x, y);
-                ToCaster(e, casterKey,
-                         "I have cast the summon beast spell. A hideous beast has been summond forth and now "
-                         "roams the "
-                         "wilderness.");
+                ToCaster(
+                    e, casterKey,
+                    "I have cast the summon beast spell. A hideous beast has been summond forth and now roams the wilderness.");
                 break;
             case spell::kStorm:
                 CreateStorm(e, x, y);

@@ -226,8 +226,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
             session.IsBatchMode()
                 ? std::string("There were errors during adjudication:")
                 : std::string(
-                      "There were errors during adjudication. The following text has been placed in "
-                      "the clipboard, please use CTRL-V to paste in to notepad and contact the author.");
+                      "There were errors during adjudication. The following text has been placed in the clipboard, please use CTRL-V to paste in to notepad and contact the author.");
         text += std::string(kCrLf) + kCrLf + e.log.ErrorLogText();
         if (!e.GameMasterReport.empty()) text += std::string(kCrLf) + e.GameMasterReport;
         e.ui.Message(text, Icon::Warning, "Skarnhold");

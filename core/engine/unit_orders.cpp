@@ -19,6 +19,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/movement.h"
 #include "core/engine/sieges.h"
+#include "core/engine/trails.h"
 #include "core/rules/lookups.h"
 #include "core/rules/zones.h"
 
@@ -28,15 +29,6 @@ namespace {
 
 constexpr const char* kActionPhase = "ActionPhase";
 constexpr const char* kActionUnitOrder = "ActionUnitOrder";
-
-// Movement modes that the unit orders write.
-namespace movemode {
-inline constexpr int16_t kFull = 0;
-inline constexpr int16_t kStill = 1;
-inline constexpr int16_t kHalf = 2;
-inline constexpr int16_t kQuarter = 4;
-inline constexpr int16_t kAttached = 5;
-}  // namespace movemode
 
 // The fields of a unit's row that its orders read, kept in step with what they write.
 struct UnitRow {
@@ -135,71 +127,8 @@ std::string CharacterNameOrEmpty(Engine& e, int32_t characterKey) {
     return e.db.Scalar("SELECT Name FROM Character WHERE CharacterKey = ?", characterKey).AsText();
 }
 
-// The movement rows of one kind of troop: a unit's or a character's.
-struct MoveTable {
-    const char* table;
-    const char* troopKey;
-    const char* rowKey;
-};
-constexpr MoveTable kUnitMoves{"UnitOrder", "UnitKey", "UnitOrderKey"};
-constexpr MoveTable kCharacterMoves{"CharacterOrder", "CharacterKey", "CharacterOrderKey"};
-
-// The target's latest visit to a hex, and the step it took after a visit.
-std::string LatestVisitSql(const MoveTable& t) {
-    return std::string("SELECT ") + t.rowKey + ", TurnNumber FROM " + t.table + " WHERE " + t.troopKey +
-           " = ? AND TurnNumber > 0 AND X = ? AND Y = ? ORDER BY TurnNumber DESC, " + t.rowKey + " DESC";
-}
-std::string NextStepSql(const MoveTable& t) {
-    return std::string("SELECT X, Y, Terrain FROM ") + t.table + " WHERE " + t.troopKey +
-           " = ? AND TurnNumber > 0 AND " + t.rowKey + " > ? ORDER BY " + t.rowKey;
-}
-
-// The chance in percent of finding a trail of this age: the table gives the chance for the ages 0-1, 2,
-// 3-4, 5-6 and any other age.
-int TrailChance(const int (&byAge)[5], int age) {
-    if (age == 0 || age == 1) return byAge[0];
-    if (age == 2) return byAge[1];
-    if (age == 3 || age == 4) return byAge[2];
-    if (age == 5 || age == 6) return byAge[3];
-    return byAge[4];
-}
-
-constexpr int kTrackUnitChance[5] = {90, 70, 50, 10, 0};
-constexpr int kTrackCharacterChance[5] = {50, 30, 10, 0, 0};
-
-// The tracker looks for the target's trail in its own hex. When it picks the trail up, its route becomes
-// the next hex the target went to, and the new waypoint carries order1/condition1.
-void FollowTrail(Engine& e, const UnitRow& u, const MoveTable& target, int32_t targetKey,
-                 const int (&chances)[5], int16_t order1, int32_t condition1, const std::string& targetName) {
-    // The latest visit to this hex: after a target passed twice in one turn, the later visit leads on.
-    auto found = e.db.QueryRow(LatestVisitSql(target), targetKey, u.x, u.y);
-    if (!found) return;
-
-    int age = e.CurrentTurn - found->Int32("TurnNumber");
-    int chance = TrailChance(chances, age);
-    double r = e.Rnd();
-    if (!(chance > r * 100)) return;
-
-    auto next = e.db.QueryRow(NextStepSql(target), targetKey, found->Int(target.rowKey));
-    if (next) {
-        auto first = e.db.QueryRow(
-            "SELECT UnitOrderKey, X, Y FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY "
-            "UnitOrderKey",
-            u.key);
-        if (first && first->Int("X") == next->Int("X") && first->Int("Y") == next->Int("Y")) {
-            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 AND UnitOrderKey > ?",
-                      u.key, first->Int("UnitOrderKey"));
-        } else {
-            e.db.Exec("DELETE FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0", u.key);
-            int32_t key = NextKey(e.db, keytype::kUnitOrder);
-            e.db.Exec(
-                "INSERT INTO UnitOrder (UnitOrderKey, UnitKey, X, Y, Terrain, TurnNumber, MoveRemaining, "
-                "Order1, Order1Condition, Order2, Order2Condition) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)",
-                key, u.key, next->Int("X"), next->Int("Y"), next->Int("Terrain"), order1, condition1);
-        }
-    }
-    Report(e, u.key, "Following " + targetName + "...");
-}
+constexpr TrailChances kTrackUnitChance = {90, 70, 50, 10, 0};
+constexpr TrailChances kTrackCharacterChance = {50, 30, 10, 0, 0};
 
 // The orders themselves. Each returns whether the order is completed.
 
@@ -267,7 +196,7 @@ bool Attach(Engine& e, UnitRow& u, int32_t targetKey) {
         Report(e, u.key, "We could not attached to " + name + " as this would confuse the chain of command.");
         return false;
     }
-    e.Trap(kActionUnitOrder, [&] { SychroniseMovement(e, u.key, targetKey, 0); });
+    e.Trap(kActionUnitOrder, [&] { SychroniseMovement(e, u.key, targetKey, follow::kUnitFollowsUnit); });
     SetMoveMode(e, u, movemode::kAttached);
     e.db.Exec("UPDATE Unit SET AttachedTo = ? WHERE UnitKey = ?", targetKey, u.key);
     u.attachedTo = targetKey;
@@ -456,8 +385,8 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
             case unitorder::kTrackUnit:
                 // The new step carries the order on, so that the unit keeps following on arrival, as a
                 // unit tracking a character does.
-                FollowTrail(e, u, kUnitMoves, condition, kTrackUnitChance, unitorder::kTrackUnit, condition,
-                            UnitNameOrEmpty(e, condition));
+                FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kUnitMoves, condition, kTrackUnitChance,
+                            unitorder::kTrackUnit, condition, UnitNameOrEmpty(e, condition));
                 break;
             case unitorder::kTrackCharacter: {
                 auto type = e.db.Scalar("SELECT Type FROM Character WHERE CharacterKey = ?", condition);
@@ -466,7 +395,7 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
                     completed = true;
                     break;
                 }
-                FollowTrail(e, u, kCharacterMoves, condition, kTrackCharacterChance,
+                FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kCharacterMoves, condition, kTrackCharacterChance,
                             unitorder::kTrackCharacter, condition, CharacterNameOrEmpty(e, condition));
                 break;
             }
@@ -504,6 +433,26 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
     });
 }
 
+// One unit in the action phase: its two orders, then whether it seizes its hex. u is the unit's row as the
+// phase's list read it; merged: see Merge.
+void ActUnit(Engine& e, const Row& u, std::set<int32_t>& merged) {
+    int32_t key = u.Int32("UnitKey");
+    auto order1 = static_cast<int16_t>(u.Int("Order1"));
+    auto order2 = static_cast<int16_t>(u.Int("Order2"));
+    // Most units have nothing queued. When both orders only set the movement mode, the unit's row as the
+    // list read it serves both and the seizure test, and as nothing reads the mode between them, it is
+    // written once, after the second, and only when it changed. Otherwise the row read for the first
+    // order serves the second when the first only set the mode.
+    bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
+    std::optional<UnitRow> held;
+    if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
+    CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
+    CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
+    if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
+    SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
+             static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
+}
+
 }  // namespace
 
 void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condition, bool firstSlot) {
@@ -512,50 +461,25 @@ void ActionUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t conditio
 }
 
 void ActionPhase(Engine& e) {
-    Rows characters;
-    e.Trap(kActionPhase, [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? "
-            "ORDER BY "
-            "CharacterKey",
-            e.MaxWounds);
-    });
-    for (const auto& c : characters) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = c.Int32("CharacterKey");
-            ActionCharacterOrders(e, key, static_cast<int16_t>(c.Int("Order1")), c.Int32("Condition1"),
-                                  static_cast<int16_t>(c.Int("Order2")), c.Int32("Condition2"));
-        });
-    }
+    ForEachRow(
+        e, kActionPhase,
+        "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? ORDER BY "
+        "CharacterKey",
+        [&](const Row& c) {
+            ActionCharacterOrders(e, c.Int32("CharacterKey"), static_cast<int16_t>(c.Int("Order1")),
+                                  c.Int32("Condition1"), static_cast<int16_t>(c.Int("Order2")),
+                                  c.Int32("Condition2"));
+        },
+        e.MaxWounds);
 
-    Rows units;
-    e.Trap(kActionPhase, [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, [Order], X, Y, KingdomKey, Number, TroopType, RaceKey, Order1, Condition1, Order2, "
-            "Condition2, MoveMode, AttachedTo, Fly FROM Unit WHERE Number > 0 ORDER BY UnitKey");
-    });
     // Units whose rows an earlier unit's order changed (a merge adds to its target's men). No other order
     // of a unit writes another unit's row, so every other unit still stands as the list read it.
     std::set<int32_t> merged;
-    for (const auto& u : units) {
-        e.Trap(kActionPhase, [&] {
-            int32_t key = u.Int32("UnitKey");
-            auto order1 = static_cast<int16_t>(u.Int("Order1"));
-            auto order2 = static_cast<int16_t>(u.Int("Order2"));
-            // Most units have nothing queued. When both orders only set the movement mode, the unit's row
-            // as the list read it serves both and the seizure test, and as nothing reads the mode between
-            // them, it is written once, after the second, and only when it changed. Otherwise the row read
-            // for the first order serves the second when the first only set the mode.
-            bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
-            std::optional<UnitRow> held;
-            if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
-            CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
-            CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
-            if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
-            SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
-                     static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
-        });
-    }
+    ForEachRow(
+        e, kActionPhase,
+        "SELECT UnitKey, [Order], X, Y, KingdomKey, Number, TroopType, RaceKey, Order1, Condition1, Order2, "
+        "Condition2, MoveMode, AttachedTo, Fly FROM Unit WHERE Number > 0 ORDER BY UnitKey",
+        [&](const Row& u) { ActUnit(e, u, merged); });
 }
 
 }  // namespace skar

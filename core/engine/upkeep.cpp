@@ -3,6 +3,7 @@
 #include "core/engine/upkeep.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
@@ -12,11 +13,16 @@ namespace skar {
 
 namespace {
 
+struct Statement {
+    const char* sql;
+    std::vector<Value> params;
+};
+
 // Runs the statements of one removal one by one under the procedure's trap: one that fails does not keep
 // the others from their work.
-void ExecEach(Engine& e, std::initializer_list<const char*> statements, int64_t key) {
-    for (const char* sql : statements)
-        e.Trap("BurryTheDead", [&] { e.db.Exec(sql, key); });
+void ExecEach(Engine& e, std::initializer_list<Statement> statements) {
+    for (const auto& statement : statements)
+        e.Trap("BurryTheDead", [&] { e.db.ExecValues(statement.sql, statement.params); });
 }
 
 }  // namespace
@@ -24,54 +30,51 @@ void ExecEach(Engine& e, std::initializer_list<const char*> statements, int64_t 
 void BurryTheDead(Engine& e) {
     e.Trap("BurryTheDead", [&] {
         e.db.Exec(
-            "DELETE FROM Sighting WHERE TargetType = 2 AND TargetKey IN (SELECT BeastKey FROM Beast WHERE "
-            "Attack = 0)");
+            "DELETE FROM Sighting WHERE TargetType = ? AND TargetKey IN (SELECT BeastKey FROM Beast WHERE Attack = 0)",
+            target::kBeast);
     });
     e.Trap("BurryTheDead", [&] { e.db.Exec("DELETE FROM Beast WHERE Attack = 0"); });
 
-    Rows characters;
-    e.Trap("BurryTheDead", [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey", e.MaxWounds);
-    });
-    for (const auto& character : characters) {
-        ExecEach(e,
-                 {"DELETE FROM CharacterOrder WHERE CharacterKey = ?",
-                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 1",
-                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 1",
-                  "DELETE FROM Character WHERE CharacterKey = ?"},
-                 character.Int("CharacterKey"));
-    }
+    ForEachRow(
+        e, "BurryTheDead", "SELECT CharacterKey, Type FROM Character WHERE Health > ? ORDER BY CharacterKey",
+        [&](const Row& character) {
+            const Value key = character["CharacterKey"];
+            ExecEach(
+                e,
+                {{"DELETE FROM CharacterOrder WHERE CharacterKey = ?", {key}},
+                 {"DELETE FROM Report WHERE TroopKey = ? AND TroopType = ?", {key, troop::kCharacter}},
+                 {"DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = ?", {key, target::kCharacter}},
+                 {"DELETE FROM Character WHERE CharacterKey = ?", {key}}});
+        },
+        e.MaxWounds);
 
-    Rows units;
-    e.Trap("BurryTheDead", [&] {
-        units = e.db.Query("SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey");
-    });
-    for (const auto& unit : units) {
-        const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
-        ExecEach(e,
-                 {"DELETE FROM UnitOrder WHERE UnitKey = ?",
-                  "DELETE FROM Report WHERE TroopKey = ? AND TroopType = 0",
-                  "DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = 0",
-                  militia ? "UPDATE Zone SET MilitiaKey = -5 WHERE MilitiaKey = ?"
-                          : "UPDATE Zone SET UnitKey = -5 WHERE UnitKey = ?",
-                  "UPDATE Unit SET MoveMode = 0 WHERE AttachedTo = ?",
-                  "UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?",
-                  "UPDATE Character SET MoveMode = 0 WHERE AttachedTo = ?",
-                  "UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?",
-                  "DELETE FROM Unit WHERE UnitKey = ?"},
-                 unit.Int("UnitKey"));
-    }
+    ForEachRow(e, "BurryTheDead", "SELECT UnitKey, TroopType FROM Unit WHERE Number = 0 ORDER BY UnitKey",
+               [&](const Row& unit) {
+                   const Value key = unit["UnitKey"];
+                   const bool militia = unit.Int("TroopType") == trooptype::kMilitia;
+                   ExecEach(
+                       e,
+                       {{"DELETE FROM UnitOrder WHERE UnitKey = ?", {key}},
+                        {"DELETE FROM Report WHERE TroopKey = ? AND TroopType = ?", {key, troop::kUnit}},
+                        {"DELETE FROM Sighting WHERE TargetKey = ? AND TargetType = ?", {key, target::kUnit}},
+                        // The zone waits a few productions before it raises another.
+                        {militia ? "UPDATE Zone SET MilitiaKey = ? WHERE MilitiaKey = ?"
+                                 : "UPDATE Zone SET UnitKey = ? WHERE UnitKey = ?",
+                         {kGarrisonDestroyed, key}},
+                        // What it carried is free, where it stands.
+                        {"UPDATE Unit SET MoveMode = ? WHERE AttachedTo = ?", {movemode::kFull, key}},
+                        {"UPDATE Unit SET AttachedTo = 0 WHERE AttachedTo = ?", {key}},
+                        {"UPDATE Character SET MoveMode = ? WHERE AttachedTo = ?", {movemode::kFull, key}},
+                        {"UPDATE Character SET AttachedTo = 0 WHERE AttachedTo = ?", {key}},
+                        {"DELETE FROM Unit WHERE UnitKey = ?", {key}}});
+               });
 }
 
 void CheckForCheating(Engine& e) {
-    Rows kingdoms;
-    e.Trap("CheckForCheating", [&] {
-        kingdoms =
-            e.db.Query("SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey");
-    });
-    for (const auto& kingdom : kingdoms) {
-        e.Trap("CheckForCheating", [&] {
+    ForEachRow(
+        e, "CheckForCheating",
+        "SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey",
+        [&](const Row& kingdom) {
             int64_t key = kingdom.Int("KingdomKey");
             if (InfluenceBeyondGold(kingdom.Int("Gold"), InfluenceSpent(e.db, static_cast<int32_t>(key)))) {
                 e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
@@ -84,7 +87,6 @@ void CheckForCheating(Engine& e) {
                     kingdom.Text("Name") + " attempted to develop more than it has power to do so." + kCrLf;
             }
         });
-    }
 }
 
 }  // namespace skar

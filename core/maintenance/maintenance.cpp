@@ -42,7 +42,8 @@ void AutoZone(Session& session, const std::function<void(double)>& progress) {
     map.Load(session);
     const double hexes = (session.MapMaxX() + 1.0) * (session.MapMaxY() + 1.0);
     for (const auto& hex :
-         db.Query("SELECT X, Y, Terrain FROM Location WHERE Terrain NOT IN (10,11,12) ORDER BY rowid")) {
+         db.Query("SELECT X, Y, Terrain FROM Location WHERE Terrain NOT IN (?, ?, ?) ORDER BY rowid",
+                  terrain::kLake, terrain::kOcean, terrain::kIceFlow)) {
         int x = hex.Int32("X");
         int y = hex.Int32("Y");
         if (!map.OnMap(x, y)) continue;

@@ -14,8 +14,8 @@ namespace {
 
 // Races of the alignment or neutral, at home in the terrain class or anywhere.
 constexpr const char* kRaceFits =
-    " FROM Race WHERE (Alignment = ? OR Alignment = 1) AND (Terrain = ? OR Habitat1 = ? OR Habitat2 = ? OR "
-    "Habitat1 = -1 OR Habitat2 = -1 OR Terrain = -1)";
+    " FROM Race WHERE (Alignment = ? OR Alignment = ?) AND (Terrain = ? OR Habitat1 = ? OR Habitat2 = ? OR "
+    "Habitat1 = ? OR Habitat2 = ? OR Terrain = ?)";
 
 }  // namespace
 
@@ -76,11 +76,14 @@ int16_t DominantTerrainClass(Db& db, int32_t zoneKey) {
 
 int32_t ChooseRace(Db& db, Random& random, int16_t alignment, int16_t terrainClass) {
     int16_t t = terrainClass;
-    int64_t n = db.Scalar(std::string("SELECT COUNT(*)") + kRaceFits, alignment, t, t, t).AsInt();
+    const int16_t neutral = alignment::kNeutral, anywhere = terrainclass::kAnywhere;
+    int64_t n = db.Scalar(std::string("SELECT COUNT(*)") + kRaceFits, alignment, neutral, t, t, t, anywhere,
+                          anywhere, anywhere)
+                    .AsInt();
     if (n == 0) return 0;
     auto i = static_cast<int64_t>(RoundHalfEven(random.Next() * static_cast<double>(n))) % n;
-    Rows races =
-        db.Query(std::string("SELECT RaceKey") + kRaceFits + " ORDER BY RaceKey", alignment, t, t, t);
+    Rows races = db.Query(std::string("SELECT RaceKey") + kRaceFits + " ORDER BY RaceKey", alignment, neutral,
+                          t, t, t, anywhere, anywhere, anywhere);
     if (races.empty()) return 0;
     const Row& chosen =
         i < static_cast<int64_t>(races.size()) ? races[static_cast<size_t>(i)] : races.front();

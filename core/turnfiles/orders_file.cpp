@@ -6,6 +6,7 @@
 
 #include "core/common/errors.h"
 #include "core/common/password.h"
+#include "core/database/code_tables.h"
 #include "core/database/keys.h"
 #include "core/database/session.h"
 #include "core/rules/lookups.h"
@@ -311,18 +312,18 @@ class OrdersImporter {
         }
         bool exists = db_.QueryRow("SELECT 1 FROM Unit WHERE UnitKey = ?", key).has_value();
         // A unit the master no longer has (destroyed while the player gave its orders) comes back as one
-        // man who disbands at the next action phase (standing and current orders Disband 11 and Hide 10).
+        // man who disbands at the next action phase (standing and current orders Disband and Hide).
         // Only a key the game has already issued may come back: a file must never take a key that the
         // game will hand out later.
         if (exists || !HasKingdom()) return Refuse(Refusal::OtherKingdom);
         if (key <= 0 || key > lastUnitKey_) return Refuse(Refusal::Unknown);
         if (observer_) observer_->UnitBroughtBack(key);
         db_.Exec(
-            "INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, "
-            "StandingCondition1, "
+            "INSERT INTO Unit (UnitKey, KingdomKey, Name, [Order], Number, StandingOrder1, StandingCondition1, "
             "StandingOrder2, StandingCondition2, Order1, Condition1, Order2, Condition2) "
-            "VALUES (?, ?, ?, 0, 1, 11, 0, 10, 0, 11, 0, 10, 0)",
-            key, k_, r.Text("Name"));
+            "VALUES (?, ?, ?, ?, 1, ?, 0, ?, 0, ?, 0, ?, 0)",
+            key, k_, r.Text("Name"), posture::kHold, unitorder::kDisband, unitorder::kHide,
+            unitorder::kDisband, unitorder::kHide);
         recreated_.insert(key);
     }
 
@@ -732,7 +733,7 @@ bool ImportOrdersFile(Session& session, int32_t playerKey) {
     }
     if (import.Applied()) {
         for (const auto& problem : MoveImportedOrders(session))
-            import.read.Failed(75, "Path/File access error: " + problem);
+            import.read.Failed(fault::kFileAccess, "Path/File access error: " + problem);
     }
     ShowImportMessages(session, import);
     return import.Applied();

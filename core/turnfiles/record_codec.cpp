@@ -242,6 +242,7 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         }
         // A type byte among the last two bytes of the file ends the reading.
         if (data.size() - pos <= 2) {
+            result.cutShort = true;
             result.Damaged(pos, "the file ends inside a record");
             return;
         }
@@ -256,9 +257,10 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         auto record = DecodeRecord(*layout, data, pos, next);
         if (!record) {
             result.truncated = true;
+            result.cutShort = true;
             result.Damaged(pos, "the " + std::string(layout->name) + " record runs past the end of the file");
-            fail(62, "Input past end of file (the " + std::string(layout->name) + " record at byte " +
-                         std::to_string(pos) + ")");
+            fail(fault::kInputPastEnd, "Input past end of file (the " + std::string(layout->name) +
+                                           " record at byte " + std::to_string(pos) + ")");
             return;
         }
         try {
@@ -275,7 +277,10 @@ void ReadRecords(std::span<const uint8_t> data, const std::function<const Record
         }
         pos = next;
     }
-    if (!data.empty()) result.Damaged(data.size(), "the file ends without its end record");
+    if (!data.empty()) {
+        result.cutShort = true;
+        result.Damaged(data.size(), "the file ends without its end record");
+    }
 }
 
 }  // namespace skar

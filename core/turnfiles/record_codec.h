@@ -108,6 +108,7 @@ struct TurnFileReadResult {
     int failures = 0;        // records that could not be read or applied
     bool truncated = false;  // the last record ran past the end of the file
     bool ended = false;      // the end record was read
+    bool cutShort = false;   // the file stops before its end record: it did not arrive whole
     int32_t firstFailureNumber = 0;
     std::string firstFailure;
     // Where the file first broke, for a damaged file: the byte of a type that names no record, of a record

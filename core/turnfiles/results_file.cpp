@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/common/errors.h"
+#include "core/database/code_tables.h"
 #include "core/database/keys.h"
 #include "core/database/session.h"
 #include "core/rules/lookups.h"
@@ -322,9 +323,9 @@ std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
         "Mana", "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
     for (const auto& row :
          db.Query("SELECT * FROM Character WHERE CharacterKey IN (SELECT TargetKey FROM Sighting "
-                  "WHERE TargetType = 1 AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
+                  "WHERE TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
                   "ORDER BY CharacterKey",
-                  k, t, k))
+                  target::kCharacter, k, t, k))
         EncodeWithout(kCharacter, row, kUnseenCharacterFields, Label("Character", row.Int("CharacterKey")),
                       out);
 
@@ -369,13 +370,13 @@ std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
 
     for (const auto& row :
          db.Query("SELECT r.* FROM Report r, Character c WHERE r.TroopKey = c.CharacterKey AND "
-                  "r.TroopType = 1 AND c.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
-                  k, t))
+                  "r.TroopType = ? AND c.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
+                  troop::kCharacter, k, t))
         EncodeRow(kReport, row, "The report of character " + std::to_string(row.Int("TroopKey")), out);
     for (const auto& row :
          db.Query("SELECT r.* FROM Report r, Unit u WHERE r.TroopKey = u.UnitKey AND "
-                  "r.TroopType = 0 AND u.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
-                  k, t))
+                  "r.TroopType = ? AND u.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
+                  troop::kUnit, k, t))
         EncodeRow(kReport, row, "The report of unit " + std::to_string(row.Int("TroopKey")), out);
 
     for (const auto& row : db.Query(
@@ -388,9 +389,9 @@ std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
         "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
     for (const auto& row :
          db.Query("SELECT * FROM Unit WHERE UnitKey IN (SELECT TargetKey FROM Sighting WHERE "
-                  "TargetType = 0 AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
+                  "TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
                   "ORDER BY UnitKey",
-                  k, t, k))
+                  target::kUnit, k, t, k))
         EncodeWithout(kUnit, row, kUnseenUnitFields, Label("Unit", row.Int("UnitKey")), out);
 
     for (const auto& row : db.Query("SELECT o.* FROM UnitOrder o, Unit u WHERE u.UnitKey = o.UnitKey AND "
@@ -470,6 +471,12 @@ TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const u
     ResultsLoader loader(session, turn);
     ReadRecords(
         image, ResultsRecordLayout, [&](const DecodedRecord& r) { loader.Apply(r); }, result);
+    // A file that did not arrive whole would leave the copy half a turn old and half new: nothing of it
+    // is kept, and the file stays to be loaded again once the game master has sent it anew.
+    if (result.cutShort) {
+        transaction.Rollback();
+        return result;
+    }
     transaction.Commit();
     session.SetNewMessageCount(static_cast<int16_t>(std::min(loader.NewMessages(), 32767)));
     return result;
@@ -509,9 +516,18 @@ int16_t LoadResultsFile(Session& session, int16_t turn) {
                              Icon::Critical, "Load Result File");
         return kResultsMissingStop;
     }
+    if (result.cutShort) {
+        session.ui().Message(
+            "The file " + name + " is damaged at byte " + std::to_string(result.damagedAt.value_or(0)) +
+                " (" + result.damage +
+                ") and was not loaded; nothing was changed.\r\n\r\nAsk the game master to send "
+                "the file again.",
+            Icon::Critical, "Load Result File");
+        return kResultsMissingStop;
+    }
     if (!MoveReadFile(name, ReadFileName(name, kResultsEnding, kResultsReadEnding), error)) {
         if (result.failures++ == 0) {
-            result.firstFailureNumber = 75;
+            result.firstFailureNumber = fault::kFileAccess;
             result.firstFailure = "Path/File access error: " + error;
         }
     }

@@ -48,7 +48,8 @@ bool ExportResultsFile(Session& session, int32_t playerKey);
 
 // Loads the results file of turn a + 1 of the logged-on player into the open (player's) database and
 // moves it to its read name. Sets the session's NewMessageCount. Returns kResultsLoaded, or when the
-// file is missing asks whether to look for the next turn's file.
+// file is missing asks whether to look for the next turn's file. A file cut short (it stops before its
+// end record) is not loaded at all and stays where it is: the message asks for it again.
 int16_t LoadResultsFile(Session& session, int16_t turn);
 
 // The bytes of a player's results file, as ExportResultsFile writes them. Throws a Fault for a row the
@@ -56,7 +57,8 @@ int16_t LoadResultsFile(Session& session, int16_t turn);
 std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey);
 
 // The load of a file already in memory (turn a, as LoadResultsFile): clears what the file replaces, then
-// reads and applies the records. Shows nothing; LoadResultsFile shows the messages.
+// reads and applies the records; rolls everything back when the file is cut short. Shows nothing;
+// LoadResultsFile shows the messages.
 TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const uint8_t> image);
 
 }  // namespace skar

@@ -154,7 +154,7 @@ bool WriteTurnFile(Session& session, int32_t playerKey, std::string_view ending,
         std::vector<uint8_t> bytes = build();
         std::string error;
         if (!WriteFileReplacing(name, bytes, error))
-            throw RuntimeFault(75, "Path/File access error: " + error);
+            throw RuntimeFault(fault::kFileAccess, "Path/File access error: " + error);
         return true;
     } catch (const Fault& e) {
         session.ui().Message(

@@ -235,11 +235,11 @@ TEST_F(EncounterTest, DangerDependsOnHostileAndFriendlyUnitsAndRangersSlipAway) 
         CheckForHostiles(e, 1);
 
         EXPECT_EQ(Health(1), c.caught ? 1 : 0) << c.name;
-        EXPECT_EQ(Report(1),
-                  c.caught
-                      ? "I encountered hostile units here. The enemy spotted me and I barely escaped with my "
-                        "life. I now have 1 wounds."
-                      : "")
+        EXPECT_EQ(
+            Report(1),
+            c.caught
+                ? "I encountered hostile units here. The enemy spotted me and I barely escaped with my life. I now have 1 wounds."
+                : "")
             << c.name;
         ExpectDrawsUsedUp();
     }
@@ -256,9 +256,9 @@ TEST_F(EncounterTest, CorneredCharacterDiesAndFightsNoMore) {
     CheckForHostiles(e, 1);
 
     EXPECT_EQ(Health(1), 4);
-    EXPECT_EQ(Report(1),
-              "I encountered hostile units here. The enemy spotted me and I tried to escape, however I was "
-              "cornered and I have sustained a mortal blow.");
+    EXPECT_EQ(
+        Report(1),
+        "I encountered hostile units here. The enemy spotted me and I tried to escape, however I was cornered and I have sustained a mortal blow.");
     EXPECT_EQ(Health(2), 0);
     EXPECT_FALSE(Sees(1, 2));
     ExpectDrawsUsedUp();
@@ -276,13 +276,12 @@ TEST_F(EncounterTest, DuelWoundsBothAndBothKingdomsSeeEachOther) {
 
     EXPECT_EQ(Health(1), 1);
     EXPECT_EQ(Health(2), 2);
-    EXPECT_EQ(Report(1),
-              "I encountered Hero2 and we fought. I have wounded the enemy.\r\nThe enemy has wounded me. I "
-              "now have 1 wounds.");
+    EXPECT_EQ(
+        Report(1),
+        "I encountered Hero2 and we fought. I have wounded the enemy.\r\nThe enemy has wounded me. I now have 1 wounds.");
     EXPECT_EQ(
         Report(2),
-        "I encountered Hero1 and we fought. The enemy has wounded me. I now have 2 wounds.\r\nI have wounded "
-        "the enemy.");
+        "I encountered Hero1 and we fought. The enemy has wounded me. I now have 2 wounds.\r\nI have wounded the enemy.");
     EXPECT_TRUE(Sees(1, 2));
     EXPECT_TRUE(Sees(2, 1));
     auto s = g.db().QueryRow("SELECT X, Y, TurnNumber FROM Sighting WHERE KingdomKey = 2");
@@ -307,16 +306,15 @@ TEST_F(EncounterTest, SlainFightersStillStrikeBackAndFightOn) {
     EXPECT_EQ(Health(2), 5);
     EXPECT_EQ(Health(3), 1);
     EXPECT_EQ(Health(1), 5);
-    EXPECT_EQ(Report(2),
-              "I encountered Hero1 and we fought. The enemy has dealt me a mortal blow.\r\nI have slain the "
-              "enemy.");
-    EXPECT_EQ(Report(1),
-              "I encountered Hero2 and we fought. I have slain the enemy.\r\nThe enemy has dealt me a mortal "
-              "blow.\r\nI encountered Hero3 and we fought. I have wounded the enemy.\r\nThe enemy has dealt "
-              "me a mortal blow.");
-    EXPECT_EQ(Report(3),
-              "I encountered Hero1 and we fought. The enemy has wounded me. I now have 1 wounds.\r\nI have "
-              "slain the enemy.");
+    EXPECT_EQ(
+        Report(2),
+        "I encountered Hero1 and we fought. The enemy has dealt me a mortal blow.\r\nI have slain the enemy.");
+    EXPECT_EQ(
+        Report(1),
+        "I encountered Hero2 and we fought. I have slain the enemy.\r\nThe enemy has dealt me a mortal blow.\r\nI encountered Hero3 and we fought. I have wounded the enemy.\r\nThe enemy has dealt me a mortal blow.");
+    EXPECT_EQ(
+        Report(3),
+        "I encountered Hero1 and we fought. The enemy has wounded me. I now have 1 wounds.\r\nI have slain the enemy.");
     ExpectDrawsUsedUp();
 }
 

@@ -180,17 +180,15 @@ TEST_F(EventsTest, StormStrikesUnitsInsideItsBoxByTypeAndTerrain) {
         "3,5:0 4,5:11 0,0:0");
     EXPECT_EQ(
         ReportOf(0, 1),
-        "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of "
-        "our number did not survive the storm.");
+        "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");
     EXPECT_EQ(UnitNumber(2), 100);
     EXPECT_EQ(ReportOf(0, 2),
               "The storms in this region are too harsh to carry on. We have tied up at a near by inn.");
     EXPECT_EQ(UnitNumber(3), 4);
     EXPECT_EQ(UnitNumber(4), 12);
-    EXPECT_EQ(ReportOf(0, 4),
-              "The storms in this region are terrible, we have gone to ground. Some of our number did not "
-              "survive the "
-              "storm.");
+    EXPECT_EQ(
+        ReportOf(0, 4),
+        "The storms in this region are terrible, we have gone to ground. Some of our number did not survive the storm.");
     EXPECT_EQ(ReportOf(0, 5),
               "The storms in this region are too harsh to carry on. We have billeted at a near by inn.");
     for (int key = 2; key <= 5; ++key)
@@ -242,8 +240,7 @@ TEST_F(EventsTest, PlagueThinsTheZoneAndItsUnits) {
     EXPECT_EQ(RouteLength(3), 2);
     EXPECT_EQ(
         ReportOf(0, 1),
-        "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our "
-        "orders until we have rested.");
+        "Some of our number have gone down with the plague, this land is accursed! We cannot carry out our orders until we have rested.");
 }
 
 TEST_F(EventsTest, BeastOnAWardedHexStarvesAndHarmsNobody) {
@@ -292,30 +289,25 @@ TEST_F(EventsTest, BeastWoundsLeadersThenFightsUnitsInTroopTypeOrder) {
     EXPECT_EQ(
         g.db().Scalar("SELECT group_concat(Health) FROM (SELECT Health FROM Character ORDER BY 1)").AsText(),
         "0,0,2,4");
-    EXPECT_EQ(ReportOf(1, 1),
-              "I was attacked by a hideous beast. After several hours of struggle the beast got the better "
-              "of me but I "
-              "escaped wounded.");
-    EXPECT_EQ(ReportOf(1, 2),
-              "I was attacked by a hideous beast.  After several hours of struggle the beast has the better "
-              "of me, I "
-              "have escaped but I have suffered a mortal wound.");
+    EXPECT_EQ(
+        ReportOf(1, 1),
+        "I was attacked by a hideous beast. After several hours of struggle the beast got the better of me but I escaped wounded.");
+    EXPECT_EQ(
+        ReportOf(1, 2),
+        "I was attacked by a hideous beast.  After several hours of struggle the beast has the better of me, I have escaped but I have suffered a mortal wound.");
     EXPECT_EQ(ReportOf(1, 3), "");
     EXPECT_EQ(UnitNumber(11), 0);
-    EXPECT_EQ(ReportOf(0, 11),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
-              "devoured all "
-              "but a handful of survivors.");
+    EXPECT_EQ(
+        ReportOf(0, 11),
+        "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all but a handful of survivors.");
     EXPECT_EQ(UnitNumber(12), 45);
-    EXPECT_EQ(ReportOf(0, 12),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
-              "devoured many "
-              "of us but we were able to beat the monster away.");
+    EXPECT_EQ(
+        ReportOf(0, 12),
+        "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we were able to beat the monster away.");
     EXPECT_EQ(UnitNumber(10), 40);
-    EXPECT_EQ(ReportOf(0, 10),
-              "A hideous beast descended on us where we camped, a fierce battle commenced and the beast "
-              "devoured many "
-              "of us but we won out and the monster is no more.");
+    EXPECT_EQ(
+        ReportOf(0, 10),
+        "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we won out and the monster is no more.");
     EXPECT_EQ(UnitNumber(13), 50);
     EXPECT_EQ(ReportOf(0, 13), "");
 }

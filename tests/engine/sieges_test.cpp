@@ -79,9 +79,7 @@ class Realm {
 };
 
 const char* kUnderSiege =
-    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen "
-    "under the "
-    "seige.";
+    "We are under seige. Supplies are short and morale is low, some of our number have deserted or fallen under the seige.";
 
 // A garrison of 1000 foot keeps 1000 x the siege factor; the factor follows from how open the ring of
 // neighbours is. Hexes off the map count as hostile.
@@ -194,9 +192,7 @@ class CityFallenTest : public ::testing::Test {
 };
 
 const char* kRansacked =
-    "The enemy's capitol has fallen, we have ransacked the palace and recovered 904 gold. We have also "
-    "discovered "
-    "military reports.";
+    "The enemy's capitol has fallen, we have ransacked the palace and recovered 904 gold. We have also discovered military reports.";
 
 TEST_F(CityFallenTest, CourtMovesToTheNextCityAndTheConquerorRansacksThePalace) {
     r.City(2, 3, 1);
@@ -215,8 +211,7 @@ TEST_F(CityFallenTest, CourtMovesToTheNextCityAndTheConquerorRansacksThePalace) 
     EXPECT_EQ(r.Kingdom(1, "Religion"), 4);
     EXPECT_EQ(
         r.News(1),
-        "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad "
-        "day in our history.");
+        "Our capitol has fallen, we have moved court. We managed to escape with some gold but this was a bad day in our history.");
 
     EXPECT_EQ(r.Kingdom(2, "Gold"), 100 + 904);  // 904.5 to even
     EXPECT_EQ(r.Kingdom(2, "Power"), 100);       // 100.5 to even
@@ -230,10 +225,9 @@ TEST_F(CityFallenTest, WithNoCityLeftTheRulerFleesAndKeepsTheTreasury) {
     Engine& e = r.Start();
     CityFallen(e, 1, 2, 2, 0);
 
-    EXPECT_EQ(r.News(1),
-              "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. "
-              "Fearing "
-              "for your life you flee the realm never to return. You have lost!");
+    EXPECT_EQ(
+        r.News(1),
+        "Our capitol has fallen, we have lost all cities. Those around you blame you for this tragedy. Fearing for your life you flee the realm never to return. You have lost!");
     EXPECT_EQ(r.Kingdom(1, "Gold"), 1005);
     EXPECT_EQ(r.Kingdom(1, "Power"), 505);
     EXPECT_EQ(r.Kingdom(1, "ThroneY"), 0);

@@ -102,11 +102,11 @@ TEST_F(SpellsTest, WardedHexOfTheCasterRefusesEverySpell) {
         e.SlowTime = false;
         Cast(spell::kSlowTime);
         EXPECT_EQ(e.SlowTime, !c.refused);
-        EXPECT_EQ(MageReport(),
-                  c.refused ? "I could not cast the Slow Time spell as I lack the mana required to "
-                              "overcome the protective enchantments in this area."
-                            : "I have cast the Slow Time spell. All troops in the realm are affected and "
-                              "will move at half speed");
+        EXPECT_EQ(
+            MageReport(),
+            c.refused
+                ? "I could not cast the Slow Time spell as I lack the mana required to overcome the protective enchantments in this area."
+                : "I have cast the Slow Time spell. All troops in the realm are affected and will move at half speed");
     }
     EXPECT_EQ(g.session().errors().ErrorCount(), 0);
 }
@@ -154,8 +154,7 @@ TEST_F(SpellsTest, WardsAroundTheTargetRefuseWithoutADraw) {
     AddCharacter(21, 3, 25, 25);
     g.SetHex(25, 25, {{"Road", 1}});
     const std::string kRefusal =
-        "I could not cast the spell as I lack the mana required to overcome the protective enchantments near "
-        "the target.";
+        "I could not cast the spell as I lack the mana required to overcome the protective enchantments near the target.";
     struct Case {
         int16_t spell;
         int32_t target;
@@ -317,10 +316,10 @@ TEST_F(SpellsTest, SlowTimeAndBattleMagicLastForTheTurn) {
     Cast(spell::kBattleMagic);
     EXPECT_TRUE(e.SlowTime);
     EXPECT_EQ(CharacterField(kMage, "Spell"), 3);
-    EXPECT_EQ(MageReport(),
-              "I have cast the Slow Time spell. All troops in the realm are affected and will move at half "
-              "speed\r\n"
-              "I have cast the battle spell. I am now prepared for battle.");
+    EXPECT_EQ(
+        MageReport(),
+        "I have cast the Slow Time spell. All troops in the realm are affected and will move at half speed\r\n"
+        "I have cast the battle spell. I am now prepared for battle.");
 }
 
 TEST_F(SpellsTest, SeekRefreshesTheKingdomsSightingsAndDropsThoseOfTheVanished) {
@@ -378,9 +377,9 @@ TEST_F(SpellsTest, HealHideAndProtectionOnTheirTargets) {
     EXPECT_EQ(CharacterField(21, "Health"), 1);
     EXPECT_EQ(CharacterField(22, "Health"), 0);
     EXPECT_EQ(ReportOf(troop::kCharacter, 21), "I'm feeling a little better now.");
-    EXPECT_EQ(MageReport(),
-              "Cast Heal on Bran.\r\nCast Heal on Char22.\r\nCould not cast Heal as I could not find the "
-              "character.");
+    EXPECT_EQ(
+        MageReport(),
+        "Cast Heal on Bran.\r\nCast Heal on Char22.\r\nCould not cast Heal as I could not find the character.");
 
     // Hide: every kingdom loses sight of the mage and of the unit it travels with.
     g.db().Exec("DELETE FROM Report");
@@ -474,8 +473,7 @@ TEST_F(SpellsTest, SummonStormAndPlagueStrikeTheCastersHex) {
     EXPECT_NE(ReportOf(troop::kUnit, 20), "");
     EXPECT_EQ(
         MageReport(),
-        "I have cast the summon beast spell. A hideous beast has been summond forth and now roams the "
-        "wilderness.\r\nA festering plague has been released into the general population of this area.\r\n"
+        "I have cast the summon beast spell. A hideous beast has been summond forth and now roams the wilderness.\r\nA festering plague has been released into the general population of this area.\r\n"
         "I have summoned a storm to this area.");
     EXPECT_EQ(g.session().errors().ErrorCount(), 0);
 }

@@ -356,10 +356,9 @@ TEST(ResultsFileTest, ACopyThatCannotBeWrittenLoadsNothing) {
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 1);
 }
 
-TEST(ResultsFileTest, DamagedFileAndTheKingdomsOwnMessages) {
-    test::TempGame g;
-    AddPlayerCopy(g);
-    test::ScopedCurrentPath inside(g.Folder());
+// Bytes that name no record are skipped one by one ("Oops") and the load goes on; the kingdom's own
+// letters are not loaded again. A file cut short is not loaded at all and stays to be sent again.
+TEST(ResultsFileTest, DamagedFilesAndTheKingdomsOwnMessages) {
     auto record = [](uint8_t type, const std::map<std::string, Value>& values) {
         Bytes out;
         EncodeRecord(
@@ -372,30 +371,53 @@ TEST(ResultsFileTest, DamagedFileAndTheKingdomsOwnMessages) {
             "Test row", out);
         return out;
     };
-    Bytes file;
+    Bytes whole;
     for (const Bytes& part :
          {record(results_record::kMessage, {{"KingdomFromKey", 1}, {"Message", "mine"}}),
           record(results_record::kMessage,
                  {{"KingdomFromKey", 3}, {"KingdomToKey", 1}, {"Message", "from Cragh"}}),
           Bytes{12, 13}, record(results_record::kHex, {{"X", 1}, {"Y", 1}, {"Terrain", 7}}),
           record(results_record::kReport, {{"TroopKey", 10}, {"Report", "long"}})})
-        file.insert(file.end(), part.begin(), part.end());
-    file.resize(file.size() - 1);
-    WriteFile(g.Folder() / "T008001U.IN", file);
+        whole.insert(whole.end(), part.begin(), part.end());
+    Bytes withEnd = whole;
+    withEnd.push_back(results_record::kEnd);
+    Bytes lastRecordCut(whole.begin(), whole.end() - 1);
 
-    EXPECT_EQ(LoadResultsFile(g.session(), 7), kResultsLoaded);
-    EXPECT_EQ(Dump(g.db(), "SELECT KingdomFromKey, TurnNumber, Message FROM Message"),
-              (Lines{"3|7|from Cragh|"}));
-    EXPECT_EQ(g.session().NewMessageCount(), 1);
-    EXPECT_EQ(g.db().Scalar("SELECT Terrain FROM Location WHERE X = 1 AND Y = 1").AsInt(), 7);
-    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Report").AsInt(), 0);
-    ASSERT_EQ(g.ui().messages.size(), 2u);
-    EXPECT_EQ(g.ui().messages[0].text, "Oops (2 times)");
-    EXPECT_EQ(g.ui().messages[1].text.rfind(
-                  "An error occured importing. Continuing...\r\nInput past end of file", 0),
-              0u)
-        << g.ui().messages[1].text;
-    EXPECT_TRUE(fs::exists("T008001R.IN"));
+    {
+        SCOPED_TRACE("whole, with bytes that name no record");
+        test::TempGame g;
+        AddPlayerCopy(g);
+        test::ScopedCurrentPath inside(g.Folder());
+        WriteFile(g.Folder() / "T008001U.IN", withEnd);
+        EXPECT_EQ(LoadResultsFile(g.session(), 7), kResultsLoaded);
+        EXPECT_EQ(Dump(g.db(), "SELECT KingdomFromKey, TurnNumber, Message FROM Message"),
+                  (Lines{"3|7|from Cragh|"}));
+        EXPECT_EQ(g.session().NewMessageCount(), 1);
+        EXPECT_EQ(g.db().Scalar("SELECT Terrain FROM Location WHERE X = 1 AND Y = 1").AsInt(), 7);
+        EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Report").AsInt(), 1);
+        ASSERT_EQ(g.ui().messages.size(), 1u);
+        EXPECT_EQ(g.ui().messages[0].text, "Oops (2 times)");
+        EXPECT_TRUE(fs::exists("T008001R.IN"));
+    }
+    for (const Bytes& cut : {lastRecordCut, whole}) {
+        SCOPED_TRACE(cut.size() == whole.size() ? "without its end record" : "its last record cut");
+        test::TempGame g;
+        AddPlayerCopy(g);
+        test::ScopedCurrentPath inside(g.Folder());
+        WriteFile(g.Folder() / "T008001U.IN", cut);
+        EXPECT_EQ(LoadResultsFile(g.session(), 7), kResultsMissingStop);
+        EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Message WHERE KingdomFromKey = 3").AsInt(), 0);
+        EXPECT_NE(g.db().Scalar("SELECT Terrain FROM Location WHERE X = 1 AND Y = 1").AsInt(), 7);
+        EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 1);
+        EXPECT_EQ(g.session().NewMessageCount(), 0);
+        ASSERT_EQ(g.ui().messages.size(), 1u);
+        EXPECT_EQ(g.ui().messages[0].text.rfind("The file T008001U.IN is damaged at byte ", 0), 0u)
+            << g.ui().messages[0].text;
+        EXPECT_NE(g.ui().messages[0].text.find("was not loaded; nothing was changed"), std::string::npos);
+        EXPECT_EQ(g.ui().messages[0].icon, Icon::Critical);
+        EXPECT_TRUE(fs::exists("T008001U.IN"));
+        EXPECT_FALSE(fs::exists("T008001R.IN"));
+    }
 }
 
 TEST(ResultsFileTest, WriterRefusesAKeyThatDoesNotFitAndLeavesNoFile) {
