@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/app/client_session.h"
+#include "client/app/game_commands.h"
 #include "client/app/qt_ui.h"
 #include "client/map/program_icon.h"
 #include "client/windows/frm_main.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
 
     {
         skar::client::frmPassword logon(client);
+        logon.SetNewGameHandler([&client] { return skar::client::ShowNewGameDialog(client, nullptr); });
         logon.exec();
     }
     if (session.CurrentPlayerKey() == 0) {

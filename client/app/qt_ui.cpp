@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QMessageBox>
 
+#include <vector>
+
+#include "client/windows/frm_report.h"
+
 namespace skar::client {
 
 namespace {
@@ -70,6 +74,14 @@ void QtUi::SetCaption(std::string_view caption) {
 
 void QtUi::SetClipboardText(std::string_view text) {
     QApplication::clipboard()->setText(Text(text));
+}
+
+void QtUi::Report(std::string_view title, std::span<const std::string> lines) {
+    const bool wasBusy = busy_;
+    if (wasBusy) SetBusy(false);
+    frmReport window(Text(title), std::vector<std::string>(lines.begin(), lines.end()), mainWindow_);
+    window.exec();
+    if (wasBusy) SetBusy(true);
 }
 
 void QtUi::SetBusy(bool busy) {

@@ -15,6 +15,8 @@ class QtUi : public Ui {
     void SetCaption(std::string_view caption) override;
     void SetClipboardText(std::string_view text) override;
     void SetBusy(bool busy) override;
+    // The report window (frmReport), modal.
+    void Report(std::string_view title, std::span<const std::string> lines) override;
 
     // The window whose caption SetCaption sets (the main window once it exists), and the parent of the
     // message boxes.

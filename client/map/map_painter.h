@@ -100,6 +100,9 @@ class MapPainter {
     // cache files when Save Map Graphics is on and they hold pictures of the right size, else drawn.
     void LoadMapGraphics();
     void DrawBaseMap();
+    // Reads the map into the painter's own CMap again (after a results file or the editors changed it),
+    // without drawing.
+    void ReloadMap() { LoadWindowMap(); }
     void DrawZoneBoundaries();
     void DrawNavigator();
     void DrawPoliticalNavigator();

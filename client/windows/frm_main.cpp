@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "client/app/client_session.h"
+#include "client/app/game_commands.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
 #include "client/app/panel_commands.h"
@@ -342,6 +343,7 @@ void frmMain::BuildMenus() {
         connect(action, &QAction::triggered, this, [this, panel] { ShowSidePanel(panel); });
     }
     ConnectRecordAndReferenceCommands(*this);
+    ConnectGameCommands(*this);
 }
 
 void frmMain::SetMode(int16_t mode, bool relayout) {
@@ -893,8 +895,13 @@ void frmMain::Logon() {
     AutoSave();
     {
         frmPassword dialog(client_, this);
+        dialog.SetNewGameHandler([this] { return ShowNewGameDialog(client_, this); });
         dialog.exec();
     }
+    TakeUpLogon();
+}
+
+void frmMain::TakeUpLogon() {
     ReadDisplayOptions();
     ApplyPanelPreferences();
     SetAllReportTurns();

@@ -132,7 +132,9 @@ class frmMain : public QMainWindow {
     const map::OverlayChoices& Overlays() const { return overlays_; }
     std::string MapCaption(int x, int y);
 
-    // Display options of the logged-on user.
+    // Display options of the logged-on user: read again from the preferences (the map's tooltip is cleared
+    // when Map Tips is off).
+    void ReadDisplayOptions();
     bool LargeRouteMarkers() const { return largeRouteMarkers_; }
     bool ScrollToSelectedTroop() const { return scrollToSelected_; }
     bool MapTips() const { return mapTips_; }
@@ -202,6 +204,8 @@ class frmMain : public QMainWindow {
 
     // Commands.
     void Logon();
+    // After a logon or a new game: the user's options and panels, the map, and map editing off.
+    void TakeUpLogon();
     void RefreshMap();
     void ToggleFriends();
     void ToggleEnemies();
@@ -228,7 +232,6 @@ class frmMain : public QMainWindow {
     void BuildLayout();
     void BuildFloatingPanels();
     void ConnectMap();
-    void ReadDisplayOptions();
     void ApplyPanelPreferences();
     void FirstActivation();
     void AutoSave();

@@ -81,8 +81,10 @@ frmPassword::frmPassword(ClientSession& client, QWidget* parent) : QDialog(paren
     connect(cmdCancel_, &QPushButton::clicked, this, &frmPassword::reject);
     connect(cmdNewGame_, &QPushButton::clicked, this, [this] {
         hide();
-        QDialog::reject();
-        if (newGame_) newGame_();
+        if (newGame_ && newGame_())
+            QDialog::accept();
+        else
+            reject();
     });
 
     previousGame_ = client_.OpenGameName();
@@ -93,7 +95,7 @@ frmPassword::frmPassword(ClientSession& client, QWidget* parent) : QDialog(paren
     FillGameList();
 }
 
-void frmPassword::SetNewGameHandler(std::function<void()> handler) {
+void frmPassword::SetNewGameHandler(std::function<bool()> handler) {
     newGame_ = std::move(handler);
     cmdNewGame_->setEnabled(static_cast<bool>(newGame_));
 }

@@ -26,9 +26,10 @@ class frmPassword : public QDialog {
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdNewGame() const { return cmdNewGame_; }
 
-    // What "&New Game..." does once the logon dialog has closed (the new-game dialog); without it the
-    // button is disabled.
-    void SetNewGameHandler(std::function<void()> handler);
+    // What "&New Game..." does once the logon dialog is hidden (the new-game dialog): true when a game was
+    // made and the administrator logged on to it; otherwise the dialog ends as with Cancel. Without a
+    // handler the button is disabled.
+    void SetNewGameHandler(std::function<bool()> handler);
 
     // The steps of the dialog, public for the tests that drive it.
     void FillGameList();
@@ -50,7 +51,7 @@ class frmPassword : public QDialog {
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdNewGame_;
-    std::function<void()> newGame_;
+    std::function<bool()> newGame_;
     // The game open when the dialog was shown, restored by Cancel when another game was picked meanwhile.
     std::string previousGame_;
     std::string previousGameName_;

@@ -1,5 +1,6 @@
 #include "client/windows/record_editor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -287,6 +290,20 @@ int BoxNumber(const QLineEdit* box) {
 
 void SetBoxNumber(QLineEdit* box, int64_t number) {
     box->setText(QString::number(number));
+}
+
+QLineEdit* DigitsBox(QWidget* parent, const QString& name, int maxDigits) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxDigits);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (QScreen* screen = QApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 void FillCombo(QComboBox* box, const std::vector<ListItem>& items) {

@@ -122,6 +122,10 @@ QLineEdit* NumberBox(QWidget* parent, const QString& name, int low, int high);
 // The number in a number box, within its range (0 when the box holds none).
 int BoxNumber(const QLineEdit* box);
 void SetBoxNumber(QLineEdit* box, int64_t number);
+// A text box that takes only the digits 0 to 9, at most maxDigits of them.
+QLineEdit* DigitsBox(QWidget* parent, const QString& name, int maxDigits);
+// Moves a window to the middle of the screen.
+void CentreOnScreen(QWidget* window);
 // A list of the items, each with its data; selects nothing.
 void FillCombo(QComboBox* box, const std::vector<ListItem>& items);
 // Selects the entry with this data (none when no entry has it).

@@ -236,6 +236,79 @@ bool OnlySetsMoveMode(int16_t order) {
            order == characterorder::kHide;
 }
 
+// Carries out one order (the table of the character orders); true when it is completed.
+bool CarryOutOrder(Engine& e, CharacterRow& c, int16_t order, int32_t condition, bool firstSlot) {
+    switch (order) {
+        case characterorder::kWait:
+            return Wait(e, c, condition, firstSlot);
+        case characterorder::kWaitForUnit:
+        case characterorder::kWaitForCharacter:
+            return WaitFor(e, c, order, condition);
+        case characterorder::kSearch:
+            SetMoveMode(e, c, SlowOrdersMode(c));
+            return false;
+        case characterorder::kAttach:
+            return Attach(e, c, condition);
+        case characterorder::kDetach:
+            // An attached character is set free once a turn, before anything moves; a free one has nothing
+            // to detach from, and the order is done (see the unit's Detach).
+            if (c.attachedTo >= 1) return false;
+            Report(e, c.key, "Detached, ready to proceed.");
+            return true;
+        case characterorder::kFollowUnit:
+            Follow(e, c, order, condition,
+                   e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
+            return false;
+        case characterorder::kFollowCharacter: {
+            auto target = e.db.QueryRow("SELECT Type, Name FROM Character WHERE CharacterKey = ?", condition);
+            // Nobody follows a ranger.
+            if (target && target->Int("Type") == charactertype::kRanger) return true;
+            Follow(e, c, order, condition, target ? target->Text("Name") : std::string());
+            return false;
+        }
+        case characterorder::kHide:
+            if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, SlowOrdersMode(c));
+            return false;
+        case characterorder::kRecruit:
+            return Recruit(e, c, condition);
+        case characterorder::kInfiltrate:
+            return Infiltrate(e, c, condition);
+        default:
+            return IsSpellOrder(order) && Cast(e, c, order, condition);
+    }
+}
+
+// Slot bookkeeping after an order: empty slots are refilled from the standing orders at every action phase.
+// Most characters have nothing queued, so only a row that changes is written; after an order that only set
+// the movement mode (known) the row read for it tells, otherwise the statement itself tests the row.
+void RefillSlots(Engine& e, CharacterRow& c, bool firstSlot, bool completed, bool known) {
+    const auto& stored = c.stored;
+    if (firstSlot) {
+        if (!known || stored.order1 != 0 || stored.condition1 != 0) {
+            e.db.Exec(
+                "UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ? AND (Order1 <> 0 OR "
+                "Condition1 <> 0)",
+                c.key);
+            c.order1 = 0;
+            c.stored.order1 = 0;
+            c.stored.condition1 = 0;
+        }
+        return;
+    }
+    if (c.order1 == characterorder::kNone &&
+        (!known || stored.order1 != stored.standingOrder1 || stored.condition1 != stored.standingCondition1))
+        e.db.Exec(
+            "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE CharacterKey = ? AND "
+            "(Order1 <> StandingOrder1 OR Condition1 <> StandingCondition1)",
+            c.key);
+    if ((c.order2 == characterorder::kNone || completed) &&
+        (!known || stored.order2 != stored.standingOrder2 || stored.condition2 != stored.standingCondition2))
+        e.db.Exec(
+            "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE CharacterKey = ? AND "
+            "(Order2 <> StandingOrder2 OR Condition2 <> StandingCondition2)",
+            c.key);
+}
+
 // ActionCharacterOrder. When held has a row, it is the character's row as it stands and is not read again;
 // when the order leaves the row as held (see OnlySetsMoveMode), held is left with it for the next order.
 void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int32_t condition, bool firstSlot,
@@ -248,94 +321,11 @@ void CarryOutCharacterOrder(Engine& e, int32_t characterKey, int16_t order, int3
         if (!firstSlot && IsWaitOrder(c.order1)) return;
 
         if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, movemode::kFull);
+        const bool completed = CarryOutOrder(e, c, order, condition, firstSlot);
 
-        bool completed = false;
-        switch (order) {
-            case characterorder::kWait:
-                completed = Wait(e, c, condition, firstSlot);
-                break;
-            case characterorder::kWaitForUnit:
-            case characterorder::kWaitForCharacter:
-                completed = WaitFor(e, c, order, condition);
-                break;
-            case characterorder::kSearch:
-                SetMoveMode(e, c, SlowOrdersMode(c));
-                break;
-            case characterorder::kAttach:
-                completed = Attach(e, c, condition);
-                break;
-            case characterorder::kDetach:
-                // An attached character is set free once a turn, before anything moves; a free one has
-                // nothing to detach from, and the order is done (see the unit's Detach).
-                if (c.attachedTo < 1) {
-                    Report(e, c.key, "Detached, ready to proceed.");
-                    completed = true;
-                }
-                break;
-            case characterorder::kFollowUnit:
-                Follow(e, c, order, condition,
-                       e.db.Scalar("SELECT Name FROM Unit WHERE UnitKey = ?", condition).AsText());
-                break;
-            case characterorder::kFollowCharacter: {
-                auto target =
-                    e.db.QueryRow("SELECT Type, Name FROM Character WHERE CharacterKey = ?", condition);
-                // Nobody follows a ranger.
-                if (target && target->Int("Type") == charactertype::kRanger) {
-                    completed = true;
-                    break;
-                }
-                Follow(e, c, order, condition, target ? target->Text("Name") : std::string());
-                break;
-            }
-            case characterorder::kHide:
-                if (c.moveMode != movemode::kAttached) SetMoveMode(e, c, SlowOrdersMode(c));
-                break;
-            case characterorder::kRecruit:
-                completed = Recruit(e, c, condition);
-                break;
-            case characterorder::kInfiltrate:
-                completed = Infiltrate(e, c, condition);
-                break;
-            default:
-                if (IsSpellOrder(order)) completed = Cast(e, c, order, condition);
-                break;
-        }
-
-        // Empty slots are refilled from the standing orders at every action phase. Most characters have
-        // nothing queued, so only a row that changes is written; after an order that only set the movement
-        // mode the row read for it tells, otherwise the statement itself tests the row.
-        bool known = OnlySetsMoveMode(order);
-        if (!completed && c.order1 != characterorder::kNone) {
-            if (known) held = c;
-            return;
-        }
-        const auto& stored = c.stored;
-        if (firstSlot) {
-            if (!known || stored.order1 != 0 || stored.condition1 != 0) {
-                e.db.Exec(
-                    "UPDATE Character SET Order1 = 0, Condition1 = 0 WHERE CharacterKey = ? AND (Order1 <> 0 OR "
-                    "Condition1 <> 0)",
-                    c.key);
-                c.order1 = 0;
-                c.stored.order1 = 0;
-                c.stored.condition1 = 0;
-            }
-            if (known) held = c;
-            return;
-        }
-        if (c.order1 == characterorder::kNone && (!known || stored.order1 != stored.standingOrder1 ||
-                                                  stored.condition1 != stored.standingCondition1))
-            e.db.Exec(
-                "UPDATE Character SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE "
-                "CharacterKey = ? AND (Order1 <> StandingOrder1 OR Condition1 <> StandingCondition1)",
-                c.key);
-        if ((c.order2 == characterorder::kNone || completed) &&
-            (!known || stored.order2 != stored.standingOrder2 ||
-             stored.condition2 != stored.standingCondition2))
-            e.db.Exec(
-                "UPDATE Character SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE "
-                "CharacterKey = ? AND (Order2 <> StandingOrder2 OR Condition2 <> StandingCondition2)",
-                c.key);
+        const bool known = OnlySetsMoveMode(order);
+        if (completed || c.order1 == characterorder::kNone) RefillSlots(e, c, firstSlot, completed, known);
+        if (known && (firstSlot || (!completed && c.order1 != characterorder::kNone))) held = c;
     });
 }
 

@@ -148,106 +148,126 @@ class Hexmates {
     std::map<std::pair<int64_t, int64_t>, std::vector<std::pair<int64_t, int64_t>>> units_;
 };
 
-// CheckForHostiles, with what it reads taken from the view.
+constexpr const char* kCheckForHostiles = "CheckForHostiles";
+
+// The units on a character's hex, of any kingdom (the character's own, empty and carried ones included),
+// counted by how their kingdoms regard the character's.
+struct Company {
+    int64_t hostiles = 0;
+    int64_t friends = 0;
+};
+
+Company CompanyOnTheHex(const Engine& e, const Hexmates& hexmates, int64_t x, int64_t y, int32_t kingdom) {
+    Company company;
+    for (const auto& [unitKingdom, units] : hexmates.UnitsOn(x, y)) {
+        int16_t s = e.m_oEncounter.EncounterReaction(static_cast<int32_t>(unitKingdom), kingdom);
+        if (s > reaction::kNeutral) company.hostiles += units;
+        if (s < reaction::kNeutral) company.friends += units;
+    }
+    return company;
+}
+
+// Hostile units may corner the character (one draw): friendly troops around make it far less likely, and a
+// Ranger slips away four times as often. A cornered character takes a wound.
+void RunTheGauntlet(Engine& e, Hexmates& hexmates, const Hexmates::Character& character,
+                    const Company& company) {
+    double danger = static_cast<double>(company.friends > 0 ? company.hostiles : 4 * company.hostiles);
+    if (character.type == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
+    double r = e.Rnd();
+    if (!(danger > r * 100)) return;
+    auto key = static_cast<int32_t>(character.key);
+    int64_t health = character.health + 1;
+    hexmates.SetHealth(e, key, health);
+    if (health > e.MaxWounds)
+        WriteReport(
+            e, troop::kCharacter, key,
+            "I encountered hostile units here. The enemy spotted me and I tried to escape, however I was cornered and I have sustained a mortal blow.");
+    else
+        WriteReport(
+            e, troop::kCharacter, key,
+            "I encountered hostile units here. The enemy spotted me and I barely escaped with my life. I now have " +
+                std::to_string(health) + " wounds.");
+}
+
+// The character who faces the hex, as it stands while it meets the others there.
+struct Duellist {
+    int32_t key;
+    int32_t kingdom;
+    int16_t x, y;
+    int64_t type;
+    std::string name;
+    int64_t health;
+};
+
+// A duel between the character c and another character o: c strikes first (the upper hand goes by their
+// types), and o strikes back, even when slain. Both are told of every blow.
+void Duel(Engine& e, Hexmates& hexmates, Duellist& c, const Hexmates::Character& o) {
+    auto oKey = static_cast<int32_t>(o.key);
+    bool upperHand = e.Rnd() * 100 < UpperHandChance(c.type, o.type);
+
+    int k = Strike(e, upperHand);
+    if (k > 0) {
+        int64_t oHealth = o.health + k;
+        hexmates.SetHealth(e, oKey, oHealth);
+        if (oHealth > e.MaxWounds) {
+            WriteReport(e, troop::kCharacter, oKey,
+                        "I encountered " + c.name + " and we fought. The enemy has dealt me a mortal blow.");
+            WriteReport(e, troop::kCharacter, c.key,
+                        "I encountered " + o.name + " and we fought. I have slain the enemy.");
+        } else {
+            WriteReport(e, troop::kCharacter, oKey,
+                        "I encountered " + c.name + " and we fought. The enemy has wounded me. I now have " +
+                            std::to_string(oHealth) + " wounds.");
+            WriteReport(e, troop::kCharacter, c.key,
+                        "I encountered " + o.name + " and we fought. I have wounded the enemy.");
+        }
+    }
+
+    k = Strike(e, !upperHand);
+    if (k > 0) {
+        c.health += k;
+        hexmates.SetHealth(e, c.key, c.health);
+        if (c.health > e.MaxWounds) {
+            WriteReport(e, troop::kCharacter, c.key, "The enemy has dealt me a mortal blow.");
+            WriteReport(e, troop::kCharacter, oKey, "I have slain the enemy.");
+        } else {
+            WriteReport(e, troop::kCharacter, c.key,
+                        "The enemy has wounded me. I now have " + std::to_string(c.health) + " wounds.");
+            WriteReport(e, troop::kCharacter, oKey, "I have wounded the enemy.");
+        }
+    }
+}
+
+// CheckForHostiles, with what it reads taken from the view: the character runs the gauntlet of the hostile
+// units on its hex and, when no friendly unit stands by it and it is still alive, meets every other
+// character there, duelling those it is at odds with.
 void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
-    e.Trap("CheckForHostiles", [&] {
+    e.Trap(kCheckForHostiles, [&] {
         const Hexmates::Character* character = hexmates.Find(characterKey);
         if (!character) return;
-        int64_t x = character->x;
-        int64_t y = character->y;
         auto kingdom = static_cast<int32_t>(character->kingdom);
-
-        // Every unit on the hex counts, the character's own, empty and carried ones included.
-        int64_t hostiles = 0;
-        int64_t friends = 0;
-        for (const auto& [unitKingdom, units] : hexmates.UnitsOn(x, y)) {
-            int16_t s = e.m_oEncounter.EncounterReaction(static_cast<int32_t>(unitKingdom), kingdom);
-            if (s > reaction::kNeutral) hostiles += units;
-            if (s < reaction::kNeutral) friends += units;
-        }
-
-        // Friendly troops around make the enemy far less likely to corner the character; a Ranger slips
-        // away four times as often.
-        double danger = static_cast<double>(friends > 0 ? hostiles : 4 * hostiles);
-        if (character->type == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
-        double r = e.Rnd();
-        if (danger > r * 100) {
-            int64_t health = character->health + 1;
-            hexmates.SetHealth(e, characterKey, health);
-            if (health > e.MaxWounds)
-                WriteReport(
-                    e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I tried to escape, however I was cornered and I have sustained a mortal blow.");
-            else
-                WriteReport(
-                    e, troop::kCharacter, characterKey,
-                    "I encountered hostile units here. The enemy spotted me and I barely escaped with my life. I now have " +
-                        std::to_string(health) + " wounds.");
-        }
+        const Company company = CompanyOnTheHex(e, hexmates, character->x, character->y, kingdom);
+        RunTheGauntlet(e, hexmates, *character, company);
 
         // A character among friendly units fights no duels.
-        if (friends > 0) return;
+        if (company.friends > 0) return;
 
         // Still alive?
         const Hexmates::Character* c = hexmates.Find(characterKey);
         if (!c || c->health > e.MaxWounds) return;
-        auto cx = static_cast<int16_t>(c->x);
-        auto cy = static_cast<int16_t>(c->y);
-        const int64_t cType = c->type;
-        const std::string cName = c->name;
-        int64_t cHealth = c->health;
+        Duellist me{characterKey, kingdom,  static_cast<int16_t>(c->x), static_cast<int16_t>(c->y), c->type,
+                    c->name,      c->health};
 
-        for (const auto& o : hexmates.Others(cx, cy, kingdom, e.MaxWounds)) {
-            e.Trap("CheckForHostiles", [&] {
-                auto oKey = static_cast<int32_t>(o.key);
+        for (const auto& o : hexmates.Others(me.x, me.y, kingdom, e.MaxWounds)) {
+            e.Trap(kCheckForHostiles, [&] {
                 auto oKingdom = static_cast<int32_t>(o.kingdom);
-                const std::string& oName = o.name;
-                bool duel = Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
-                            (hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
-                if (duel) {
-                    bool upperHand = e.Rnd() * 100 < UpperHandChance(cType, o.type);
-
-                    int k = Strike(e, upperHand);
-                    if (k > 0) {
-                        int64_t oHealth = o.health + k;
-                        hexmates.SetHealth(e, oKey, oHealth);
-                        if (oHealth > e.MaxWounds) {
-                            WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName +
-                                            " and we fought. The enemy has dealt me a mortal blow.");
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "I encountered " + oName + " and we fought. I have slain the enemy.");
-                        } else {
-                            WriteReport(e, troop::kCharacter, oKey,
-                                        "I encountered " + cName +
-                                            " and we fought. The enemy has wounded me. I now have " +
-                                            std::to_string(oHealth) + " wounds.");
-                            WriteReport(
-                                e, troop::kCharacter, characterKey,
-                                "I encountered " + oName + " and we fought. I have wounded the enemy.");
-                        }
-                    }
-
-                    // The other strikes back, even when slain.
-                    k = Strike(e, !upperHand);
-                    if (k > 0) {
-                        cHealth += k;
-                        hexmates.SetHealth(e, characterKey, cHealth);
-                        if (cHealth > e.MaxWounds) {
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "The enemy has dealt me a mortal blow.");
-                            WriteReport(e, troop::kCharacter, oKey, "I have slain the enemy.");
-                        } else {
-                            WriteReport(e, troop::kCharacter, characterKey,
-                                        "The enemy has wounded me. I now have " + std::to_string(cHealth) +
-                                            " wounds.");
-                            WriteReport(e, troop::kCharacter, oKey, "I have wounded the enemy.");
-                        }
-                    }
-                }
+                bool duel =
+                    Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
+                    (company.hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
+                if (duel) Duel(e, hexmates, me, o);
                 // Fight or not, the two kingdoms see each other's characters.
-                RecordSighting(e, target::kCharacter, oKey, kingdom, cx, cy);
-                RecordSighting(e, target::kCharacter, characterKey, oKingdom, cx, cy);
+                RecordSighting(e, target::kCharacter, static_cast<int32_t>(o.key), kingdom, me.x, me.y);
+                RecordSighting(e, target::kCharacter, characterKey, oKingdom, me.x, me.y);
             });
         }
     });
@@ -342,7 +362,7 @@ void EncounterPhase(Engine& e) {
 
 void CheckForHostiles(Engine& e, int32_t characterKey) {
     std::optional<Hexmates> hexmates;
-    e.Trap("CheckForHostiles", [&] { hexmates.emplace(e, e.db.Query("SELECT X, Y, KingdomKey FROM Unit")); });
+    e.Trap(kCheckForHostiles, [&] { hexmates.emplace(e, e.db.Query("SELECT X, Y, KingdomKey FROM Unit")); });
     if (hexmates) FaceHostiles(e, *hexmates, characterKey);
 }
 

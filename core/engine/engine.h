@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/common/errors.h"
 #include "core/database/code_tables.h"
@@ -93,14 +94,22 @@ class Engine {
 
 // The loop that every procedure over rows writes: the query runs under the procedure's trap, then work runs
 // on each row under the same trap, so that a failing row is logged and the loop still ends. When the query
-// itself fails, it is logged and no row is worked on; the result says whether the query ran.
+// itself fails, it is logged and no row is worked on; the result says whether the query ran. Work that
+// returns a bool ends the loop by returning true.
 template <class Work, class... Args>
 bool ForEachRow(Engine& e, std::string_view procName, std::string_view sql, Work&& work,
                 const Args&... args) {
     Rows rows;
     if (!e.Trap(procName, [&] { rows = e.db.Query(sql, args...); })) return false;
-    for (const auto& row : rows)
-        e.Trap(procName, [&] { work(row); });
+    for (const auto& row : rows) {
+        if constexpr (std::is_same_v<std::invoke_result_t<Work&, const Row&>, bool>) {
+            bool done = false;
+            e.Trap(procName, [&] { done = work(row); });
+            if (done) break;
+        } else {
+            e.Trap(procName, [&] { work(row); });
+        }
+    }
     return true;
 }
 

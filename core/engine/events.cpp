@@ -209,30 +209,19 @@ void CreatePlague(Engine& e, int16_t x, int16_t y) {
         zoneKey);
 }
 
-int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t attack, int32_t defence) {
-    (void)beastKey;  // the caller stores what the feeding leaves of the beast
-    constexpr const char* kProc = "FeedBeast";
-    std::optional<Row> hex;
-    bool failed = !e.Trap(kProc, [&] {
-        hex = e.db.QueryRow("SELECT Terrain, Road, Building, ZoneKey FROM Location WHERE X = ? AND Y = ?", x,
-                            y);
-    });
-    if (failed || !hex) return attack;
+namespace {
 
-    // Beasts shun the warded places of men, and starve there.
-    if (IsProtected(*hex)) return RoundToInt32(attack * 0.95);
+constexpr const char* kFeedBeast = "FeedBeast";
 
-    // The living heroes of the hex meet it first, warriors before all others.
-    Rows characters;
-    e.Trap(kProc, [&] {
-        characters = e.db.Query(
-            "SELECT CharacterKey, Type, Health FROM Character WHERE X = ? AND Y = ? AND Health <= ? "
-            "ORDER BY Type, CharacterKey",
-            x, y, e.MaxWounds);
-    });
-    for (const auto& character : characters) {
-        bool slain = false;
-        e.Trap(kProc, [&] {
+// The living heroes of the hex meet the beast first, warriors before all others: a warrior slays it, a
+// leader escapes wounded. True when the beast is slain.
+bool HeroesMeetTheBeast(Engine& e, int16_t x, int16_t y) {
+    bool slain = false;
+    ForEachRow(
+        e, kFeedBeast,
+        "SELECT CharacterKey, Type, Health FROM Character WHERE X = ? AND Y = ? AND Health <= ? ORDER BY Type, "
+        "CharacterKey",
+        [&](const Row& character) {
             int32_t key = character.Int32("CharacterKey");
             switch (character.Int("Type")) {
                 case charactertype::kWarrior:
@@ -257,20 +246,20 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
                 default:
                     break;
             }
-        });
-        if (slain) return 0;
-    }
+            return slain;
+        },
+        x, y, e.MaxWounds);
+    return slain;
+}
 
-    Rows units;
-    e.Trap(kProc, [&] {
-        units = e.db.Query(
-            "SELECT UnitKey, Number, Attack, Defence FROM Unit WHERE X = ? AND Y = ? ORDER BY TroopType, "
-            "UnitKey",
-            x, y);
-    });
-    for (const auto& unit : units) {
-        bool slain = false;
-        e.Trap(kProc, [&] {
+// Then the units of the hex, militia first: each loses men to the beast and slays it when what is left of
+// it outfights the beast's defence. True when the beast is slain.
+bool UnitsMeetTheBeast(Engine& e, int16_t x, int16_t y, int32_t attack, int32_t defence) {
+    bool slain = false;
+    ForEachRow(
+        e, kFeedBeast,
+        "SELECT UnitKey, Number, Attack, Defence FROM Unit WHERE X = ? AND Y = ? ORDER BY TroopType, UnitKey",
+        [&](const Row& unit) {
             int32_t key = unit.Int32("UnitKey");
             int32_t number = RoundToInt32(unit.Dbl("Number") - Divide(attack, unit.Dbl("Defence")));
             if (number <= 0) {
@@ -278,7 +267,7 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
                 WriteReport(
                     e, troop::kUnit, key,
                     "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all but a handful of survivors.");
-                return;
+                return false;
             }
             e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", number, key);
             if (unit.Dbl("Attack") * number > defence) {
@@ -291,27 +280,45 @@ int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t att
                     e, troop::kUnit, key,
                     "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured many of us but we were able to beat the monster away.");
             }
-        });
-        if (slain) return 0;
-    }
+            return slain;
+        },
+        x, y);
+    return slain;
+}
 
-    // The beast lives on and preys on the people of the land.
-    e.Trap(kProc, [&] {
-        auto zone = e.db.QueryRow("SELECT ZoneKey, Name, KingdomKey FROM Zone WHERE ZoneKey = ?",
-                                  hex->Int("ZoneKey"));
-        if (!zone) return;
-        e.db.Exec(
-            "UPDATE Zone SET InfluenceOwner = CASE WHEN InfluenceOwner > 50 THEN bround(InfluenceOwner * "
-            "0.95) ELSE "
-            "InfluenceOwner END, InfluenceChallenger = CASE WHEN InfluenceChallenger < 50 THEN "
-            "bround(InfluenceChallenger * 1.05) ELSE InfluenceChallenger END, PopulationGood = "
-            "bround(PopulationGood * "
-            "0.95), PopulationEvil = bround(PopulationEvil * 0.95) WHERE ZoneKey = ?",
-            zone->Int("ZoneKey"));
-        if (zone->Int("KingdomKey") > 0)
-            WriteSystemReport(e, zone->Int32("KingdomKey"),
-                              "A hideous beast is terrorising the population in area " + zone->Text("Name"));
+// A beast that lives on preys on the people of its zone: they shrink, and so does their trust in their
+// ruler.
+void BeastPreysOnTheZone(Engine& e, int64_t zoneKey) {
+    auto zone = e.db.QueryRow("SELECT ZoneKey, Name, KingdomKey FROM Zone WHERE ZoneKey = ?", zoneKey);
+    if (!zone) return;
+    e.db.Exec(
+        "UPDATE Zone SET InfluenceOwner = CASE WHEN InfluenceOwner > 50 THEN bround(InfluenceOwner * 0.95) ELSE "
+        "InfluenceOwner END, InfluenceChallenger = CASE WHEN InfluenceChallenger < 50 THEN bround(InfluenceChallenger "
+        "* 1.05) ELSE InfluenceChallenger END, PopulationGood = bround(PopulationGood * 0.95), PopulationEvil = "
+        "bround(PopulationEvil * 0.95) WHERE ZoneKey = ?",
+        zone->Int("ZoneKey"));
+    if (zone->Int("KingdomKey") > 0)
+        WriteSystemReport(e, zone->Int32("KingdomKey"),
+                          "A hideous beast is terrorising the population in area " + zone->Text("Name"));
+}
+
+}  // namespace
+
+int32_t FeedBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y, int32_t attack, int32_t defence) {
+    (void)beastKey;  // the caller stores what the feeding leaves of the beast
+    std::optional<Row> hex;
+    bool failed = !e.Trap(kFeedBeast, [&] {
+        hex = e.db.QueryRow("SELECT Terrain, Road, Building, ZoneKey FROM Location WHERE X = ? AND Y = ?", x,
+                            y);
     });
+    if (failed || !hex) return attack;
+
+    // Beasts shun the warded places of men, and starve there.
+    if (IsProtected(*hex)) return RoundToInt32(attack * 0.95);
+
+    if (HeroesMeetTheBeast(e, x, y)) return 0;
+    if (UnitsMeetTheBeast(e, x, y, attack, defence)) return 0;
+    e.Trap(kFeedBeast, [&] { BeastPreysOnTheZone(e, hex->Int("ZoneKey")); });
     return attack;
 }
 

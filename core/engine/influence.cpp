@@ -108,92 +108,94 @@ Scale AlignedScale(int64_t influencerAlignment, std::optional<int64_t> rulerAlig
     return byStance;
 }
 
-// Stage A: one kingdom's gold in one zone becomes points on the zone's scales.
-void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
-    int64_t influencer = influence.Int("KingdomKey");
-    int64_t zoneKey = influence.Int("ZoneKey");
-    double gold = influence.Dbl("Influence");
-    auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
-    if (!zone) return;
-    int64_t ruler = zone->Int("KingdomKey");
-    auto I = static_cast<int32_t>(influencer);
-    auto O = static_cast<int32_t>(ruler);
+// One kingdom's gold in one zone, as stage A weighs it.
+struct Bid {
+    int64_t influencer = 0;                     // I
+    int64_t zoneKey = 0;                        // Z
+    int64_t ruler = 0;                          // O, the zone's ruler
+    double gold = 0;                            // G
+    int64_t wholeGold = 0;                      // G as the whole number it is stored as, for a gift
+    int16_t rulerReaction = reaction::kAllies;  // of the ruler towards the influencer
+    bool hostileToRuler = false;                // the influencer is hostile towards the ruler
+    Envoys envoys;                              // the influencer's characters in the zone
+};
 
-    int16_t rulerReaction = reaction::kAllies;
+// Steps 1 to 6: the points before the zone's size, cities and distance count: the ruler's stance, the
+// influencer's agents and troops, chance (two draws), and the ruler's troops when it is hostile.
+double StartingPoints(Engine& e, const Bid& bid) {
     double v = 100;
-    if (influencer != ruler) {
-        rulerReaction = e.m_oEncounter.EncounterReaction(O, I);
-        v = Hostile(rulerReaction) ? 40 : 100 - 15 * rulerReaction;
-    }
-
-    Envoys envoys = CharactersInZone(e.db, influencer, zoneKey);
-    v *= EnvoyFactor(envoys.weight);
-    v *= OwnTroopFactor(UnitsInZone(e.db, influencer, zoneKey));
+    if (bid.influencer != bid.ruler) v = Hostile(bid.rulerReaction) ? 40 : 100 - 15 * bid.rulerReaction;
+    v *= EnvoyFactor(bid.envoys.weight);
+    v *= OwnTroopFactor(UnitsInZone(e.db, bid.influencer, bid.zoneKey));
     double r1 = e.Rnd();
     double r2 = e.Rnd();
     v *= 1 + (20 * r1 + 20 * r2 - 20) / 100;
-    if (Hostile(rulerReaction)) v *= HostileTroopFactor(UnitsInZone(e.db, ruler, zoneKey));
-    if (v < 0) v = 0;
+    if (Hostile(bid.rulerReaction)) v *= HostileTroopFactor(UnitsInZone(e.db, bid.ruler, bid.zoneKey));
+    return v < 0 ? 0 : v;
+}
 
-    bool hostileToRuler = Hostile(e.m_oEncounter.EncounterReaction(I, O));
-    double hexes = hostileToRuler
-                       ? e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey <> ?",
-                                     zoneKey, influencer)
-                             .AsDouble()
-                       : e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
-    if (hexes < 1) hexes = 1;
+// Step 7: the hexes the points are spread over: those the influencer does not hold when it is hostile
+// towards the ruler, every hex otherwise; at least one.
+double InfluencedHexes(Engine& e, const Bid& bid) {
+    double hexes =
+        bid.hostileToRuler
+            ? e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ? AND KingdomKey <> ?", bid.zoneKey,
+                          bid.influencer)
+                  .AsDouble()
+            : e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", bid.zoneKey).AsDouble();
+    return hexes < 1 ? 1 : hexes;
+}
 
-    // A city takes a hundredth of the points, and gold sent to another kingdom's capital is a gift to it
-    // unless the giver is its enemy.
-    if (auto city = FirstZoneHex(e.db, zoneKey, ZoneHexes::City)) {
-        auto capital = e.db.QueryRow(
-            "SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND "
-            "KingdomKey <> ? ORDER BY KingdomKey",
-            city->x, city->y, influencer);
-        if (capital) {
-            int64_t receiver = capital->Int("KingdomKey");
-            if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
-                e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?",
-                          influence.Int("Influence"), receiver);
-                WriteSystemReport(e, static_cast<int32_t>(receiver),
-                                  "The kingdom of " + KingdomName(e.db, I) +
-                                      " has very generously sent us a gift of " +
-                                      std::to_string(influence.Int("Influence")) + " Gold.");
-            }
-            v = 0;
-        } else {
-            v /= 100;
-        }
+// Step 8: a city takes a hundredth of the points, and gold sent to another kingdom's capital is a gift to
+// it unless the giver is its enemy. The points that are left.
+double AfterTheCity(Engine& e, const Bid& bid, double v) {
+    auto city = FirstZoneHex(e.db, bid.zoneKey, ZoneHexes::City);
+    if (!city) return v;
+    auto capital = e.db.QueryRow(
+        "SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND KingdomKey <> ? ORDER BY KingdomKey",
+        city->x, city->y, bid.influencer);
+    if (!capital) return v / 100;
+    int64_t receiver = capital->Int("KingdomKey");
+    auto I = static_cast<int32_t>(bid.influencer);
+    if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
+        auto gold = static_cast<int64_t>(bid.gold);
+        e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?", gold, receiver);
+        WriteSystemReport(e, static_cast<int32_t>(receiver),
+                          "The kingdom of " + KingdomName(e.db, I) +
+                              " has very generously sent us a gift of " + std::to_string(gold) + " Gold.");
     }
+    return 0;
+}
 
-    auto influencerRow = ReadKingdom(e.db, influencer);
-    double influencerGovernment = influencerRow ? influencerRow->Dbl("Government") : 0;
-    if (!envoys.leader) {
-        auto centre =
-            e.db.QueryRow("SELECT AVG(X) AS AX, AVG(Y) AS AY FROM Location WHERE ZoneKey = ?", zoneKey);
-        double throneX = influencerRow ? influencerRow->Dbl("ThroneX") : 0;
-        double throneY = influencerRow ? influencerRow->Dbl("ThroneY") : 0;
-        double distance = RoundHalfEven(
-            MaxValue(std::fabs(throneX - centre->Dbl("AX")), std::fabs(throneY - centre->Dbl("AY"))));
-        v *= DistanceFactor(distance);
-    }
+// Step 9: agents far from their own court achieve less, unless a leader of theirs is in the zone.
+double CourtDistanceFactor(Engine& e, const Bid& bid, const std::optional<Row>& influencerRow) {
+    if (bid.envoys.leader) return 1;
+    auto centre =
+        e.db.QueryRow("SELECT AVG(X) AS AX, AVG(Y) AS AY FROM Location WHERE ZoneKey = ?", bid.zoneKey);
+    double throneX = influencerRow ? influencerRow->Dbl("ThroneX") : 0;
+    double throneY = influencerRow ? influencerRow->Dbl("ThroneY") : 0;
+    double distance = RoundHalfEven(
+        MaxValue(std::fabs(throneX - centre->Dbl("AX")), std::fabs(throneY - centre->Dbl("AY"))));
+    return DistanceFactor(distance);
+}
 
-    v = v * gold / (100 * hexes);
-    v *= 1 + influencerGovernment / 20;
-
-    auto rulerRow = ReadKingdom(e.db, ruler);
+// Steps 11 to 13: the points go to the ruler's scale or the challenger's, the ruler's own gold also eases the
+// challenge, and both scales are kept within 100; the zone is stored.
+void ApplyToScales(Engine& e, const Bid& bid, const Row& zone, double v, bool alignInfluence,
+                   const std::optional<Row>& influencerRow) {
+    auto rulerRow = ReadKingdom(e.db, bid.ruler);
     double rulerGovernment = rulerRow ? rulerRow->Dbl("Government") : 0;
-    double owner = zone->Dbl("InfluenceOwner");
-    double challenger = zone->Dbl("InfluenceChallenger");
+    double owner = zone.Dbl("InfluenceOwner");
+    double challenger = zone.Dbl("InfluenceChallenger");
 
     Scale scale;
     if (!alignInfluence) {
-        scale = !rulerRow ? Scale::Challenge : hostileToRuler ? Scale::Challenge : Scale::Owner;
+        scale = !rulerRow ? Scale::Challenge : bid.hostileToRuler ? Scale::Challenge : Scale::Owner;
     } else {
         std::optional<int64_t> rulerAlignment;
         if (rulerRow) rulerAlignment = rulerRow->Int("Alignment");
         int64_t influencerAlignment = influencerRow ? influencerRow->Int("Alignment") : alignment::kNeutral;
-        scale = AlignedScale(influencerAlignment, rulerAlignment, hostileToRuler);
+        scale = AlignedScale(influencerAlignment, rulerAlignment, bid.hostileToRuler);
     }
     switch (scale) {
         case Scale::Owner:
@@ -207,7 +209,7 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
             break;
     }
 
-    if (influencer == ruler) challenger = MaxValue(challenger - v / 2, 0);
+    if (bid.influencer == bid.ruler) challenger = MaxValue(challenger - v / 2, 0);
 
     if (owner > 100) {
         challenger = MaxValue(challenger - (owner - 100), 0);
@@ -218,7 +220,36 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
         challenger = 100;
     }
     e.db.Exec("UPDATE Zone SET InfluenceOwner = ?, InfluenceChallenger = ? WHERE ZoneKey = ?",
-              RoundToInt32(owner), RoundToInt32(challenger), zoneKey);
+              RoundToInt32(owner), RoundToInt32(challenger), bid.zoneKey);
+}
+
+// Stage A: one kingdom's gold in one zone becomes points on the zone's scales.
+void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
+    Bid bid;
+    bid.influencer = influence.Int("KingdomKey");
+    bid.zoneKey = influence.Int("ZoneKey");
+    bid.gold = influence.Dbl("Influence");
+    bid.wholeGold = influence.Int("Influence");
+    auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", bid.zoneKey);
+    if (!zone) return;
+    bid.ruler = zone->Int("KingdomKey");
+    auto I = static_cast<int32_t>(bid.influencer);
+    auto O = static_cast<int32_t>(bid.ruler);
+    if (bid.influencer != bid.ruler) bid.rulerReaction = e.m_oEncounter.EncounterReaction(O, I);
+    bid.envoys = CharactersInZone(e.db, bid.influencer, bid.zoneKey);
+
+    double v = StartingPoints(e, bid);
+    bid.hostileToRuler = Hostile(e.m_oEncounter.EncounterReaction(I, O));
+    double hexes = InfluencedHexes(e, bid);
+    v = AfterTheCity(e, bid, v);
+    auto influencerRow = ReadKingdom(e.db, bid.influencer);
+    double influencerGovernment = influencerRow ? influencerRow->Dbl("Government") : 0;
+    v *= CourtDistanceFactor(e, bid, influencerRow);
+
+    // Step 10: the points, spread over the hexes, and raised by the influencer's government.
+    v = v * bid.gold / (100 * hexes);
+    v *= 1 + influencerGovernment / 20;
+    ApplyToScales(e, bid, *zone, v, alignInfluence, influencerRow);
 }
 
 // Stage B: a challenged zone goes to the richest influencer fit to take it, or into anarchy.

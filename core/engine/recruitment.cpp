@@ -4,6 +4,7 @@
 // productions (a negative key counting up to 0) before it can raise another.
 #include "core/engine/recruitment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -128,52 +129,30 @@ double RequestedTypeScale(int16_t troopType) {
     }
 }
 
-// Raising a unit in one zone of one kingdom; troopType < 0 lets the zone choose.
-void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t troopType) {
-    int64_t kingdomKey = kingdom.Int("KingdomKey");
-    int64_t zoneKey = zoneRow.Int("ZoneKey");
-    int64_t waiting = zoneRow.Int("UnitKey");
-    if (waiting < 0) {
-        ++waiting;
-        e.db.Exec("UPDATE Zone SET UnitKey = ? WHERE ZoneKey = ?", waiting, zoneKey);
-    }
-
-    double p = MaxValue((zoneRow.Dbl("InfluenceOwner") - zoneRow.Dbl("InfluenceChallenger")) / 10, 1);
-
+// Step 3: the recruiters' weight, 40 for a leader and 20 for anyone else; when they have one, the gold the
+// kingdom put into the zone adds to it and is paid (its Influence row then goes).
+double RecruitersWeight(Engine& e, int64_t kingdomKey, int64_t zoneKey) {
     double recruiters = 0;
     for (const auto& character : RecruitingCharacters(e.db, kingdomKey, zoneKey))
         recruiters += character.Int("Type") == charactertype::kLeader ? 40 : 20;
-    if (recruiters >= 1) {
-        // Gold put into the zone pays the recruiters' way.
-        auto influence = e.db.QueryRow(
-            "SELECT InfluenceKey, Influence FROM Influence WHERE ZoneKey = ? AND KingdomKey = ? ORDER BY "
-            "InfluenceKey",
-            zoneKey, kingdomKey);
-        if (influence) {
-            double hexes = e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
-            recruiters =
-                RoundHalfEven(recruiters + 5 * std::sqrt(influence->Dbl("Influence") / MaxValue(hexes, 1)));
-            e.db.Exec("UPDATE Kingdom SET Gold = Gold - ? WHERE KingdomKey = ?", influence->Int("Influence"),
-                      kingdomKey);
-            e.db.Exec("DELETE FROM Influence WHERE InfluenceKey = ?", influence->Int("InfluenceKey"));
-        }
-    }
+    if (recruiters < 1) return recruiters;
+    auto influence = e.db.QueryRow(
+        "SELECT InfluenceKey, Influence FROM Influence WHERE ZoneKey = ? AND KingdomKey = ? ORDER BY InfluenceKey",
+        zoneKey, kingdomKey);
+    if (!influence) return recruiters;
+    double hexes = e.db.Scalar("SELECT COUNT(*) FROM Location WHERE ZoneKey = ?", zoneKey).AsDouble();
+    recruiters = RoundHalfEven(recruiters + 5 * std::sqrt(influence->Dbl("Influence") / MaxValue(hexes, 1)));
+    e.db.Exec("UPDATE Kingdom SET Gold = Gold - ? WHERE KingdomKey = ?", influence->Int("Influence"),
+              kingdomKey);
+    e.db.Exec("DELETE FROM Influence WHERE InfluenceKey = ?", influence->Int("InfluenceKey"));
+    return recruiters;
+}
 
-    p += recruiters;
-    if (waiting < 0) p += 10 * static_cast<double>(waiting - 1);
-    p += 5 * kingdom.Dbl("Religion");
-    if (!(p > e.Rnd() * 100)) return;
-
-    auto firstHex = FirstZoneHex(e.db, zoneKey);
-    if (!firstHex) {
-        e.db.Exec("DELETE FROM Zone WHERE ZoneKey = ?", zoneKey);
-        return;
-    }
-
-    double fraction = std::pow(p, 0.25) * 0.15;
-    if (fraction < 0.1) fraction = 0.1;
-    if (fraction > 0.5) fraction = 0.5;
-
+// Steps 8 to 13: the levy at that fraction of the zone's people, its troop type (the one asked for when the
+// race fields it, troopType < 0 lets the zone choose), the new unit on the zone's first hex (by the water
+// for ships), and the people pay for it.
+void RaiseUnit(Engine& e, const Row& kingdom, int64_t zoneKey, const HexPosition& firstHex, double fraction,
+               int16_t troopType) {
     // The zone is read afresh: its people may have paid for a reinforcement or another unit already.
     auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
     if (!zone) return;
@@ -190,30 +169,53 @@ void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t tro
         type = SelectTroopType(e, race, static_cast<int32_t>(zoneKey));
     }
 
-    HexPosition at = *firstHex;
+    HexPosition at = firstHex;
     if (type == trooptype::kSeaGoing) {
         if (auto water = FirstZoneHex(e.db, zoneKey, ZoneHexes::Waterside)) at = *water;
     }
-    const int64_t x = at.x;
-    const int64_t y = at.y;
 
     int64_t owner = zone->Int("KingdomKey");
-    WriteSystemReport(e, static_cast<int32_t>(owner),
-                      "A new unit awaits your orders at " + std::to_string(x) + "," + std::to_string(y));
+    WriteSystemReport(
+        e, static_cast<int32_t>(owner),
+        "A new unit awaits your orders at " + std::to_string(at.x) + "," + std::to_string(at.y));
 
     FightingValues values = RaceFightingValues(e.db, race);
     TroopShape shape = ShapeOf(type);
     int16_t movement = MovementAllowance(e.session, type, race);
     int32_t unitKey = NextKey(e.db, keytype::kUnit);
     e.db.Exec(
-        "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, [Order], "
-        "Attack, Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
-        unitKey, "(New) " + TroopTypeName(type), x, y, RoundToInt32(levy->men * shape.number), movement,
+        "INSERT INTO Unit (UnitKey, Name, X, Y, Number, Movement, KingdomKey, RaceKey, TroopType, [Order], Attack, "
+        "Defence, Fly, Jinx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE, FALSE)",
+        unitKey, "(New) " + TroopTypeName(type), at.x, at.y, RoundToInt32(levy->men * shape.number), movement,
         owner, race, type, posture::kInvade, RoundToInt32(values.attack * shape.attack / 10),
         RoundToInt32(values.defence * shape.defence / 10));
 
     e.db.Exec("UPDATE Zone SET UnitKey = ? WHERE ZoneKey = ?", unitKey, zoneKey);
     PayLevy(e.db, kingdomAlignment, zoneKey, levy->men);
+}
+
+// Raising a unit in one zone of one kingdom: a zone still waiting counts up, the chance comes from the
+// zone's influence, its recruiters, its wait and the kingdom's piety (one draw); a zone without hexes goes.
+void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t troopType) {
+    int64_t zoneKey = zoneRow.Int("ZoneKey");
+    int64_t waiting = zoneRow.Int("UnitKey");
+    if (waiting < 0) {
+        ++waiting;
+        e.db.Exec("UPDATE Zone SET UnitKey = ? WHERE ZoneKey = ?", waiting, zoneKey);
+    }
+
+    double p = MaxValue((zoneRow.Dbl("InfluenceOwner") - zoneRow.Dbl("InfluenceChallenger")) / 10, 1);
+    p += RecruitersWeight(e, kingdom.Int("KingdomKey"), zoneKey);
+    if (waiting < 0) p += 10 * static_cast<double>(waiting - 1);
+    p += 5 * kingdom.Dbl("Religion");
+    if (!(p > e.Rnd() * 100)) return;
+
+    auto firstHex = FirstZoneHex(e.db, zoneKey);
+    if (!firstHex) {
+        e.db.Exec("DELETE FROM Zone WHERE ZoneKey = ?", zoneKey);
+        return;
+    }
+    RaiseUnit(e, kingdom, zoneKey, *firstHex, std::clamp(std::pow(p, 0.25) * 0.15, 0.1, 0.5), troopType);
 }
 
 // Recruits for a garrison: a twentieth of the kingdom's own people, a fortieth of each for a neutral kingdom.

@@ -339,6 +339,70 @@ bool OnlySetsMoveMode(int16_t order) {
     return order == unitorder::kNone || order == unitorder::kSearch || order == unitorder::kHide;
 }
 
+// Tracking a troop: Track unit, or Track character (a Ranger leaves no trail a unit can follow, and the
+// order is then done at once). True when the order is completed.
+bool Track(Engine& e, const UnitRow& u, int16_t order, int32_t targetKey) {
+    if (order == unitorder::kTrackUnit) {
+        FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kUnitMoves, targetKey, kTrackUnitChance,
+                    unitorder::kTrackUnit, targetKey, UnitNameOrEmpty(e, targetKey));
+        return false;
+    }
+    auto type = e.db.Scalar("SELECT Type FROM Character WHERE CharacterKey = ?", targetKey);
+    if (!type.IsNull() && type.AsInt() == charactertype::kRanger) return true;
+    FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kCharacterMoves, targetKey, kTrackCharacterChance,
+                unitorder::kTrackCharacter, targetKey, CharacterNameOrEmpty(e, targetKey));
+    return false;
+}
+
+// Carries out one order (the table of the unit orders); true when it is completed. merged: see Merge.
+bool CarryOutOrder(Engine& e, UnitRow& u, int16_t order, int32_t condition, bool firstSlot,
+                   std::set<int32_t>* merged) {
+    switch (order) {
+        case unitorder::kWait:
+            return Wait(e, u, condition, firstSlot);
+        case unitorder::kWaitForUnit:
+            return WaitForUnit(e, u, condition);
+        case unitorder::kWaitForCharacter:
+            return WaitForCharacter(e, u, condition);
+        case unitorder::kSearch:
+            SetMoveMode(e, u, SearchHideMode(u));
+            return false;
+        case unitorder::kMerge:
+            return Merge(e, u, condition, merged);
+        case unitorder::kAttach:
+            return Attach(e, u, condition);
+        case unitorder::kDetach:
+            return Detach(e, u);
+        case unitorder::kTrackUnit:
+        case unitorder::kTrackCharacter:
+            return Track(e, u, order, condition);
+        case unitorder::kHide:
+            if (u.moveMode != movemode::kAttached) SetMoveMode(e, u, SearchHideMode(u));
+            return false;
+        case unitorder::kDisband:
+            return Disband(e, u);
+        case unitorder::kEntrench:
+            return Entrench(e, u);
+        default:
+            return false;
+    }
+}
+
+// A completed first order leaves its slot empty; when the second completes, the unit returns to its
+// standing orders.
+void CompleteOrder(Engine& e, const UnitRow& u, bool firstSlot) {
+    if (firstSlot) {
+        e.db.Exec("UPDATE Unit SET Order1 = 0, Condition1 = 0 WHERE UnitKey = ?", u.key);
+        return;
+    }
+    if (u.order1 == unitorder::kNone)
+        e.db.Exec(
+            "UPDATE Unit SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE UnitKey = ?",
+            u.key);
+    e.db.Exec("UPDATE Unit SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE UnitKey = ?",
+              u.key);
+}
+
 // ActionUnitOrder. When held has a row, it is the unit's row as it stands and is not read again; when the
 // order leaves the row as held (see OnlySetsMoveMode), held is left with it for the unit's next order.
 // deferMoveMode: see UnitRow; merged: see Merge.
@@ -359,77 +423,10 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
             u.moveMode != movemode::kAttached)
             SetMoveMode(e, u, movemode::kFull);
 
-        bool completed = false;
-        switch (order) {
-            case unitorder::kWait:
-                completed = Wait(e, u, condition, firstSlot);
-                break;
-            case unitorder::kWaitForUnit:
-                completed = WaitForUnit(e, u, condition);
-                break;
-            case unitorder::kWaitForCharacter:
-                completed = WaitForCharacter(e, u, condition);
-                break;
-            case unitorder::kSearch:
-                SetMoveMode(e, u, SearchHideMode(u));
-                break;
-            case unitorder::kMerge:
-                completed = Merge(e, u, condition, merged);
-                break;
-            case unitorder::kAttach:
-                completed = Attach(e, u, condition);
-                break;
-            case unitorder::kDetach:
-                completed = Detach(e, u);
-                break;
-            case unitorder::kTrackUnit:
-                // The new step carries the order on, so that the unit keeps following on arrival, as a
-                // unit tracking a character does.
-                FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kUnitMoves, condition, kTrackUnitChance,
-                            unitorder::kTrackUnit, condition, UnitNameOrEmpty(e, condition));
-                break;
-            case unitorder::kTrackCharacter: {
-                auto type = e.db.Scalar("SELECT Type FROM Character WHERE CharacterKey = ?", condition);
-                // Rangers leave no trail that a unit can follow.
-                if (!type.IsNull() && type.AsInt() == charactertype::kRanger) {
-                    completed = true;
-                    break;
-                }
-                FollowTrail(e, kUnitMoves, u.key, u.x, u.y, kCharacterMoves, condition, kTrackCharacterChance,
-                            unitorder::kTrackCharacter, condition, CharacterNameOrEmpty(e, condition));
-                break;
-            }
-            case unitorder::kHide:
-                if (u.moveMode != movemode::kAttached) SetMoveMode(e, u, SearchHideMode(u));
-                break;
-            case unitorder::kDisband:
-                completed = Disband(e, u);
-                break;
-            case unitorder::kEntrench:
-                completed = Entrench(e, u);
-                break;
-            default:
-                break;
-        }
-        if (!completed) {
-            if (OnlySetsMoveMode(order)) held = u;
-            return;
-        }
-
-        // A completed first order leaves its slot empty; when the second completes, the unit returns to
-        // its standing orders.
-        if (firstSlot) {
-            e.db.Exec("UPDATE Unit SET Order1 = 0, Condition1 = 0 WHERE UnitKey = ?", u.key);
-        } else {
-            if (u.order1 == unitorder::kNone)
-                e.db.Exec(
-                    "UPDATE Unit SET Order1 = StandingOrder1, Condition1 = StandingCondition1 WHERE UnitKey "
-                    "= ?",
-                    u.key);
-            e.db.Exec(
-                "UPDATE Unit SET Order2 = StandingOrder2, Condition2 = StandingCondition2 WHERE UnitKey = ?",
-                u.key);
-        }
+        if (CarryOutOrder(e, u, order, condition, firstSlot, merged))
+            CompleteOrder(e, u, firstSlot);
+        else if (OnlySetsMoveMode(order))
+            held = u;
     });
 }
 

@@ -309,108 +309,158 @@ const RecordLayout* ResultsRecordLayout(uint8_t type) {
 
 // ------------------------------------------------------------------------------------------ Writing
 
-std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
-    Db& db = session.db();
-    const int32_t k = PlayerKingdom(db, playerKey);
-    const int16_t t = GameTurn(session);
-    std::vector<uint8_t> out;
+namespace {
+
+// The records of one results file, type by type, for the kingdom k at turn t.
+struct ResultsWriter {
+    Db& db;
+    int32_t k;
+    int16_t t;
+    std::vector<uint8_t>& out;
 
     // The kingdom's own characters in full; the foreign characters it sighted this turn by name and kind
     // only (where they were seen is in the sightings).
-    for (const auto& row : db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", k))
-        EncodeRow(kCharacter, row, Label("Character", row.Int("CharacterKey")), out);
-    static const std::set<std::string_view> kUnseenCharacterFields = {
-        "Mana", "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
-    for (const auto& row :
-         db.Query("SELECT * FROM Character WHERE CharacterKey IN (SELECT TargetKey FROM Sighting "
-                  "WHERE TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
-                  "ORDER BY CharacterKey",
-                  target::kCharacter, k, t, k))
-        EncodeWithout(kCharacter, row, kUnseenCharacterFields, Label("Character", row.Int("CharacterKey")),
-                      out);
-
-    for (const auto& row :
-         db.Query("SELECT o.* FROM CharacterOrder o, Character c WHERE c.CharacterKey = "
-                  "o.CharacterKey AND c.KingdomKey = ? AND (o.TurnNumber = 0 OR o.TurnNumber = ?) "
-                  "ORDER BY o.CharacterOrderKey",
-                  k, t))
-        EncodeRow(kCharacterRouteStep, row, Label("CharacterOrder", row.Int("CharacterOrderKey")), out);
-
-    // Every kingdom; only the player's own treasury is told.
-    for (const auto& row : db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey")) {
-        int64_t key = row.Int("KingdomKey");
-        EncodeRecord(
-            kKingdom,
-            [&](const FieldSpec& f) -> Value {
-                if (std::string_view(f.column) == "Gold" && key != k) return 0;
-                return row[f.column];
-            },
-            Label("Kingdom", key), out);
+    void Characters() {
+        for (const auto& row :
+             db.Query("SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey", k))
+            EncodeRow(kCharacter, row, Label("Character", row.Int("CharacterKey")), out);
+        static const std::set<std::string_view> kUnseenCharacterFields = {
+            "Mana", "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
+        for (const auto& row :
+             db.Query("SELECT * FROM Character WHERE CharacterKey IN (SELECT TargetKey FROM Sighting "
+                      "WHERE TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
+                      "ORDER BY CharacterKey",
+                      target::kCharacter, k, t, k))
+            EncodeWithout(kCharacter, row, kUnseenCharacterFields,
+                          Label("Character", row.Int("CharacterKey")), out);
     }
 
-    for (const auto& row : db.Query("SELECT * FROM Location WHERE Changed = TRUE ORDER BY Y, X"))
-        EncodeRow(kHex, row, "The hex " + std::to_string(row.Int("X")) + "," + std::to_string(row.Int("Y")),
-                  out);
+    // The kingdom's characters' routes: the steps still to walk and those walked this turn.
+    void CharacterRoutes() {
+        for (const auto& row :
+             db.Query("SELECT o.* FROM CharacterOrder o, Character c WHERE c.CharacterKey = "
+                      "o.CharacterKey AND c.KingdomKey = ? AND (o.TurnNumber = 0 OR o.TurnNumber = ?) "
+                      "ORDER BY o.CharacterOrderKey",
+                      k, t))
+            EncodeRow(kCharacterRouteStep, row, Label("CharacterOrder", row.Int("CharacterOrderKey")), out);
+    }
+
+    // Every kingdom; only the player's own treasury is told.
+    void Kingdoms() {
+        for (const auto& row : db.Query("SELECT * FROM Kingdom ORDER BY KingdomKey")) {
+            int64_t key = row.Int("KingdomKey");
+            EncodeRecord(
+                kKingdom,
+                [&](const FieldSpec& f) -> Value {
+                    if (std::string_view(f.column) == "Gold" && key != k) return 0;
+                    return row[f.column];
+                },
+                Label("Kingdom", key), out);
+        }
+    }
+
+    // The hexes that changed this turn.
+    void ChangedHexes() {
+        for (const auto& row : db.Query("SELECT * FROM Location WHERE Changed = TRUE ORDER BY Y, X"))
+            EncodeRow(kHex, row,
+                      "The hex " + std::to_string(row.Int("X")) + "," + std::to_string(row.Int("Y")), out);
+    }
 
     // The system's news of this turn to everyone and to the kingdom; the letters to the kingdom and the
     // proclamations of other kingdoms that players wrote for this turn (kept under the previous number).
-    for (const auto& row :
-         db.Query("SELECT * FROM Message WHERE (KingdomToKey = 0 AND TurnNumber = ?) "
-                  "OR (KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?) "
-                  "OR (KingdomToKey = ? AND KingdomFromKey <> ? AND KingdomFromKey <> 0 AND "
-                  "TurnNumber = ?) "
-                  "OR (KingdomToKey = KingdomFromKey AND KingdomFromKey <> 0 AND KingdomFromKey <> ? "
-                  "AND TurnNumber = ?) ORDER BY rowid",
-                  t, k, t, k, k, t - 1, k, t - 1))
-        EncodeRow(kMessage, row, "The message from kingdom " + std::to_string(row.Int("KingdomFromKey")),
-                  out);
-
-    for (const auto& row : db.Query("SELECT * FROM Player ORDER BY PlayerKey"))
-        EncodeRow(kPlayer, row, Label("Player", row.Int("PlayerKey")), out);
-
-    for (const auto& row :
-         db.Query("SELECT r.* FROM Report r, Character c WHERE r.TroopKey = c.CharacterKey AND "
-                  "r.TroopType = ? AND c.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
-                  troop::kCharacter, k, t))
-        EncodeRow(kReport, row, "The report of character " + std::to_string(row.Int("TroopKey")), out);
-    for (const auto& row :
-         db.Query("SELECT r.* FROM Report r, Unit u WHERE r.TroopKey = u.UnitKey AND "
-                  "r.TroopType = ? AND u.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
-                  troop::kUnit, k, t))
-        EncodeRow(kReport, row, "The report of unit " + std::to_string(row.Int("TroopKey")), out);
-
-    for (const auto& row : db.Query(
-             "SELECT * FROM Sighting WHERE KingdomKey = ? AND TurnNumber = ? ORDER BY SightingKey", k, t))
-        EncodeRow(kSighting, row, Label("Sighting", row.Int("SightingKey")), out);
-
-    for (const auto& row : db.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", k))
-        EncodeRow(kUnit, row, Label("Unit", row.Int("UnitKey")), out);
-    static const std::set<std::string_view> kUnseenUnitFields = {
-        "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
-    for (const auto& row :
-         db.Query("SELECT * FROM Unit WHERE UnitKey IN (SELECT TargetKey FROM Sighting WHERE "
-                  "TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
-                  "ORDER BY UnitKey",
-                  target::kUnit, k, t, k))
-        EncodeWithout(kUnit, row, kUnseenUnitFields, Label("Unit", row.Int("UnitKey")), out);
-
-    for (const auto& row : db.Query("SELECT o.* FROM UnitOrder o, Unit u WHERE u.UnitKey = o.UnitKey AND "
-                                    "u.KingdomKey = ? AND (o.TurnNumber = 0 OR o.TurnNumber = ?) "
-                                    "ORDER BY o.UnitOrderKey",
-                                    k, t))
-        EncodeRow(kUnitRouteStep, row, Label("UnitOrder", row.Int("UnitOrderKey")), out);
-
-    for (const auto& row : db.Query("SELECT * FROM Zone ORDER BY ZoneKey")) {
-        std::string name = TrimSpaces(row.Text("Name"));
-        EncodeRecord(
-            kZone,
-            [&](const FieldSpec& f) -> Value {
-                if (std::string_view(f.column) == "Name") return name;
-                return row[f.column];
-            },
-            Label("Zone", row.Int("ZoneKey")), out);
+    void Messages() {
+        for (const auto& row :
+             db.Query("SELECT * FROM Message WHERE (KingdomToKey = 0 AND TurnNumber = ?) "
+                      "OR (KingdomToKey = ? AND KingdomFromKey = 0 AND TurnNumber = ?) "
+                      "OR (KingdomToKey = ? AND KingdomFromKey <> ? AND KingdomFromKey <> 0 AND "
+                      "TurnNumber = ?) "
+                      "OR (KingdomToKey = KingdomFromKey AND KingdomFromKey <> 0 AND KingdomFromKey <> ? "
+                      "AND TurnNumber = ?) ORDER BY rowid",
+                      t, k, t, k, k, t - 1, k, t - 1))
+            EncodeRow(kMessage, row, "The message from kingdom " + std::to_string(row.Int("KingdomFromKey")),
+                      out);
     }
 
+    void Players() {
+        for (const auto& row : db.Query("SELECT * FROM Player ORDER BY PlayerKey"))
+            EncodeRow(kPlayer, row, Label("Player", row.Int("PlayerKey")), out);
+    }
+
+    // This turn's reports of the kingdom's characters, then of its units.
+    void Reports() {
+        for (const auto& row :
+             db.Query("SELECT r.* FROM Report r, Character c WHERE r.TroopKey = c.CharacterKey AND "
+                      "r.TroopType = ? AND c.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
+                      troop::kCharacter, k, t))
+            EncodeRow(kReport, row, "The report of character " + std::to_string(row.Int("TroopKey")), out);
+        for (const auto& row :
+             db.Query("SELECT r.* FROM Report r, Unit u WHERE r.TroopKey = u.UnitKey AND "
+                      "r.TroopType = ? AND u.KingdomKey = ? AND r.TurnNumber = ? ORDER BY r.TroopKey",
+                      troop::kUnit, k, t))
+            EncodeRow(kReport, row, "The report of unit " + std::to_string(row.Int("TroopKey")), out);
+    }
+
+    void Sightings() {
+        for (const auto& row : db.Query(
+                 "SELECT * FROM Sighting WHERE KingdomKey = ? AND TurnNumber = ? ORDER BY SightingKey", k, t))
+            EncodeRow(kSighting, row, Label("Sighting", row.Int("SightingKey")), out);
+    }
+
+    // The kingdom's own units in full; the foreign units it sighted this turn without their orders and
+    // position.
+    void Units() {
+        for (const auto& row : db.Query("SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey", k))
+            EncodeRow(kUnit, row, Label("Unit", row.Int("UnitKey")), out);
+        static const std::set<std::string_view> kUnseenUnitFields = {
+            "Movement", "X", "Y", "Order1", "Condition1", "Order2", "Condition2"};
+        for (const auto& row :
+             db.Query("SELECT * FROM Unit WHERE UnitKey IN (SELECT TargetKey FROM Sighting WHERE "
+                      "TargetType = ? AND KingdomKey = ? AND TurnNumber = ?) AND KingdomKey <> ? "
+                      "ORDER BY UnitKey",
+                      target::kUnit, k, t, k))
+            EncodeWithout(kUnit, row, kUnseenUnitFields, Label("Unit", row.Int("UnitKey")), out);
+    }
+
+    // The kingdom's units' routes: the steps still to walk and those walked this turn.
+    void UnitRoutes() {
+        for (const auto& row : db.Query("SELECT o.* FROM UnitOrder o, Unit u WHERE u.UnitKey = o.UnitKey AND "
+                                        "u.KingdomKey = ? AND (o.TurnNumber = 0 OR o.TurnNumber = ?) "
+                                        "ORDER BY o.UnitOrderKey",
+                                        k, t))
+            EncodeRow(kUnitRouteStep, row, Label("UnitOrder", row.Int("UnitOrderKey")), out);
+    }
+
+    // Every zone, its name without surrounding spaces.
+    void Zones() {
+        for (const auto& row : db.Query("SELECT * FROM Zone ORDER BY ZoneKey")) {
+            std::string name = TrimSpaces(row.Text("Name"));
+            EncodeRecord(
+                kZone,
+                [&](const FieldSpec& f) -> Value {
+                    if (std::string_view(f.column) == "Name") return name;
+                    return row[f.column];
+                },
+                Label("Zone", row.Int("ZoneKey")), out);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> BuildResultsFile(Session& session, int32_t playerKey) {
+    std::vector<uint8_t> out;
+    ResultsWriter writer{session.db(), PlayerKingdom(session.db(), playerKey), GameTurn(session), out};
+    writer.Characters();
+    writer.CharacterRoutes();
+    writer.Kingdoms();
+    writer.ChangedHexes();
+    writer.Messages();
+    writer.Players();
+    writer.Reports();
+    writer.Sightings();
+    writer.Units();
+    writer.UnitRoutes();
+    writer.Zones();
     out.push_back(rt::kEnd);
     return out;
 }
