@@ -19,6 +19,7 @@
 #include "client/app/map_editing.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
+#include "client/app/panel_commands.h"
 #include "client/app/reference_commands.h"
 #include "client/windows/frm_character_order.h"
 #include "client/windows/frm_password.h"
@@ -88,6 +89,7 @@ frmMain::frmMain(ClientSession& client, frmSplash* splash)
     BuildFloatingPanels();
     ConnectMap();
     new MapEditing(*this);  // Administrator > Map, Auto-Zone, Edit Zones and Set Active Kingdom
+    InstallSidePanels(*this);
 
     // Loading: every step runs on even when an earlier one failed.
     auto step = [](auto&& work) {
@@ -325,6 +327,7 @@ void frmMain::BuildMenus() {
 
     connect(m.mnuFileLogon, &QAction::triggered, this, &frmMain::Logon);
     connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] {
+        StoreVisibleEdits();
         if (ConfirmOrdersBeforeSaving(client_.session())) SaveTurn(client_.session());
     });
     connect(m.mnuFileExit, &QAction::triggered, this, &QWidget::close);
@@ -456,10 +459,13 @@ void frmMain::SetSidePanel(SidePanel which, SidePanelWidget* panel) {
     if (showing) sidePanels_->setCurrentWidget(panel);
 }
 
+void frmMain::StoreVisibleEdits() {
+    Tolerant([&] { Panel(visible_)->StoreEdits(); });
+}
+
 void frmMain::ShowSidePanel(SidePanel which) {
-    // The court's and the unit panel's edits are stored before another panel shows.
-    if (visible_ == SidePanel::Court || visible_ == SidePanel::Unit)
-        Tolerant([&] { Panel(visible_)->StoreEdits(); });
+    // The edits of the panel being left are stored before another panel shows.
+    StoreVisibleEdits();
     visible_ = which;
     tabs_->SetRaised(static_cast<int>(which));
     sidePanels_->setCurrentWidget(Panel(which));
@@ -885,6 +891,7 @@ void frmMain::RefreshMap() {
 }
 
 void frmMain::AutoSave() {
+    StoreVisibleEdits();
     if (GetPreference(client_.session(), 18).AsBool()) SaveTurn(client_.session());
 }
 

@@ -280,7 +280,7 @@ TEST_F(NavigationTest, TabsSwitchPanelsStoringTheEditsOfThePanelLeft) {
 
     window->mnu().mnuViewThrone->trigger();
     EXPECT_EQ(window->VisiblePanel(), SidePanel::Court);
-    EXPECT_EQ(character->stored, 0);  // the character panel keeps nothing to store
+    EXPECT_EQ(character->stored, 1);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(court->stored, 1);
     EXPECT_EQ(window->VisiblePanel(), SidePanel::Unit);
