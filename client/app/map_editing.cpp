@@ -162,6 +162,7 @@ void MapEditing::ShowZoneHex(int32_t zone) {
     painter.DrawZoneMarker(window_.MapX(), window_.MapY(), zone);
     window_.SetHighlightedZone(zone);
     window_.HashZone(zone, true);
+    window_.DoZoom();
     window_.picMap()->update();
 }
 
@@ -171,8 +172,8 @@ void MapEditing::CaptureZone() {
     if (!Guarded(session, [&] { zone = GetLocationZone(session.db(), window_.MapX(), window_.MapY()); }))
         return;
     window_.SetHighlightedZone(zone);
-    if (zone > 0) window_.HashZone(zone, true);
-    window_.picMap()->update();
+    // The outline moves to the captured zone; a hex of no zone takes the old outline away.
+    window_.BuildMovementPlot();
 }
 
 void MapEditing::PasteZone() {
@@ -229,10 +230,7 @@ void MapEditing::AllocateZoneHere() {
             hexes = ZoneHexList(session.db(), zone);
         }))
         return;
-    for (const HexPosition& hex : hexes)
-        window_.Painter().MarkZoneHex(static_cast<int>(hex.x), static_cast<int>(hex.y),
-                                      map::KingdomColour(kingdom_), true);
-    window_.picMap()->update();
+    MarkZoneHexes(hexes, map::KingdomColour(kingdom_), true);
 }
 
 void MapEditing::DeallocateZoneHere() {
@@ -246,8 +244,14 @@ void MapEditing::DeallocateZoneHere() {
             hexes = ZoneHexList(session.db(), zone);
         }))
         return;
+    MarkZoneHexes(hexes, Qt::white, false);
+}
+
+// The hexes of a zone that changed hands, marked; the zoom panel shows the zone's new owner.
+void MapEditing::MarkZoneHexes(const std::vector<HexPosition>& hexes, QColor colour, bool outline) {
     for (const HexPosition& hex : hexes)
-        window_.Painter().MarkZoneHex(static_cast<int>(hex.x), static_cast<int>(hex.y), Qt::white, false);
+        window_.Painter().MarkZoneHex(static_cast<int>(hex.x), static_cast<int>(hex.y), colour, outline);
+    window_.DoZoom();
     window_.picMap()->update();
 }
 
@@ -278,11 +282,13 @@ void MapEditing::AutoZoneCommand() {
     window_.setWindowTitle(QString::fromStdString(window_.MapCaption(0, 0)));
     if (!done) return;
     session.ui().Message("Zone Creation completed.", Icon::Information, "Auto-Zone");
-    // The old zone keys name other zones now.
+    // The old zone keys name other zones now: nothing stays outlined, and the zoom panel shows the new zone.
     window_.SetHighlightedZone(0);
     window_.Painter().DrawBaseMap();
     Guarded(session, [&] { LoadMap(session); });
     window_.RedrawOverlays();
+    window_.BuildMovementPlot();
+    window_.DoZoom();
 }
 
 }  // namespace skar::client

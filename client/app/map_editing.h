@@ -3,9 +3,13 @@
 // Active Kingdom.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 #include <cstdint>
+#include <vector>
+
+#include "core/rules/zones.h"
 
 class QAction;
 class QMenu;
@@ -62,6 +66,7 @@ class MapEditing : public QObject {
     void AllocateZoneHere();
     void DeallocateZoneHere();
     void ShowZoneHex(int32_t zone);
+    void MarkZoneHexes(const std::vector<HexPosition>& hexes, QColor colour, bool outline);
 
     frmMain& window_;
     TerrainPalette* palette_;

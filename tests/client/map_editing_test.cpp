@@ -274,8 +274,20 @@ TEST_F(MapEditingTest, AutoZoneAsksFirstAndGivesTheWaterNoZone) {
     EXPECT_EQ(ui.messages.back().title, "Autozone");
     EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Zone WHERE ZoneKey = 14").AsInt(), 1);
 
+    // Zone 14 is outlined; after Auto-Zone its key names another zone, which must not stay outlined.
+    window->SetHighlightedZone(14);
+    window->HashZone(14, true);
+    auto outlined = [&] {
+        const QImage& layer = window->Painter().Transient();
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                if (qAlpha(layer.pixel(x, y)) != 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(outlined());
     ui.answers.push_back(Answer::Yes);
     m.mnuAdminAutoZone->trigger();
+    EXPECT_FALSE(outlined());
     EXPECT_EQ(ui.messages.back().text, "Zone Creation completed.");
     EXPECT_EQ(ui.messages.back().title, "Auto-Zone");
     EXPECT_EQ(
