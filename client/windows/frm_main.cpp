@@ -16,6 +16,7 @@
 
 #include "client/app/client_session.h"
 #include "client/app/game_commands.h"
+#include "client/app/map_editing.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
 #include "client/app/panel_commands.h"
@@ -28,6 +29,7 @@
 #include "client/windows/navigator_panel.h"
 #include "client/windows/side_panel.h"
 #include "client/windows/tab_strip.h"
+#include "client/windows/terrain_palette.h"
 #include "client/windows/toolbar_panel.h"
 #include "client/windows/trail_menu.h"
 #include "client/windows/zoom_panel.h"
@@ -48,7 +50,8 @@ constexpr int kSidePanelWidth = 304;
 constexpr int kTwipsPerPixel = 15;
 // The least window: wide enough for the map window, wider in map editing to show the palette.
 constexpr int kMinimumWidth = 467;
-constexpr int kMinimumEditingWidth = 716;
+// In map editing the whole palette fits below the map window, beside the side panels.
+constexpr int kMinimumEditingWidth = kSidePanelWidth + TerrainPalette::kTiles * TerrainPalette::kPitch;
 constexpr int kMinimumHeight = 480;
 
 // Runs one step of a procedure that goes on when a step fails.
@@ -85,6 +88,7 @@ frmMain::frmMain(ClientSession& client, frmSplash* splash)
     BuildLayout();
     BuildFloatingPanels();
     ConnectMap();
+    new MapEditing(*this);  // Administrator > Map, Auto-Zone, Edit Zones and Set Active Kingdom
     InstallSidePanels(*this);
 
     // Loading: every step runs on even when an earlier one failed.
