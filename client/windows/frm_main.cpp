@@ -921,6 +921,8 @@ void frmMain::TakeUpLogon() {
     emit LoggedOn();
     Tolerant([&] { Panel(visible_)->Fill(); });
     BuildMovementPlot();
+    // The zoom panel still shows the hex of the game before, when no troop was selected to move it.
+    DoZoom();
     HashZone(highlightedZone_, true);
     picMap()->update();
 }
