@@ -3,14 +3,14 @@
 #include <QAction>
 #include <QWidget>
 
-#include <filesystem>
-
 #include "client/app/client_session.h"
+#include "client/app/guarded.h"
 #include "client/app/turn_cycle.h"
 #include "client/windows/frm_game.h"
 #include "client/windows/frm_main.h"
 #include "client/windows/frm_new.h"
 #include "client/windows/frm_options.h"
+#include "client/windows/navigator_panel.h"
 #include "client/windows/side_panel.h"
 #include "core/common/errors.h"
 #include "core/database/preferences.h"
@@ -26,19 +26,6 @@ template <class Command>
 void Connect(frmMain& window, QAction* entry, Command command) {
     QObject::connect(entry, &QAction::triggered, &window, command);
     entry->setEnabled(true);
-}
-
-// A failure of the database in a command: the user is told, and the command ends.
-template <class Work>
-bool Guarded(Session& session, Work work) {
-    try {
-        work();
-        return true;
-    } catch (const Fault& f) {
-        session.ui().SetBusy(false);
-        session.ui().Message(std::to_string(f.Number()) + ": " + f.Description(), Icon::Critical);
-        return false;
-    }
 }
 
 void OptimiseAndBackup(frmMain& window) {
@@ -137,15 +124,14 @@ void ViewOptions(frmMain& window) {
     painter.SetOptions(after);
     if (after.largeRouteMarkers != before.largeRouteMarkers || after.boundaryLines != before.boundaryLines)
         painter.DrawBaseMap();
-    if (after.politicalMap != before.politicalMap) painter.DrawNavigator();
+    if (after.politicalMap != before.politicalMap) {
+        painter.DrawNavigator();
+        window.picNavigator()->Refresh();
+    }
     window.RedrawOverlays();
     Guarded(session,
             [&] { ApplyReportFontSize(&window, GetPreference(session, pref::kReportFontSize).AsDouble()); });
-    if (!after.saveMapGraphics) {
-        std::error_code ignored;
-        std::filesystem::remove(map::kBaseMapCache, ignored);
-        std::filesystem::remove(map::kNavigatorCache, ignored);
-    }
+    if (!after.saveMapGraphics) map::DeleteMapCacheFiles();
 }
 
 void ApplyReportFontSize(QWidget* root, double size) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "client/map/geometry.h"
@@ -162,6 +163,12 @@ void MapPainter::LoadMapGraphics() {
     session_.ui().SetBusy(false);
 }
 
+void DeleteMapCacheFiles() {
+    std::error_code ignored;
+    std::filesystem::remove(kBaseMapCache, ignored);
+    std::filesystem::remove(kNavigatorCache, ignored);
+}
+
 bool MapPainter::LoadCache(const char* file, QImage& into, QSize expected) {
     // A cache file is only a picture this program saved: one of another size or shape is drawn afresh.
     QImageReader reader(QString::fromUtf8(file));
@@ -296,7 +303,6 @@ void MapPainter::DrawPoliticalNavigator() {
 void MapPainter::DrawNavigatorPass(bool political) {
     const int s = scale_;
     navigator_ = MakeSurface(s * (maxX_ + 2) - 1, kNavigatorCaptionHeight + s * (maxY_ + 1), kGreen);
-    const int top = kNavigatorCaptionHeight - 2;
     for (int x = 0; x <= maxX_; ++x) {
         for (int y = 0; y <= maxY_; ++y) {
             bool present =
@@ -304,21 +310,26 @@ void MapPainter::DrawNavigatorPass(bool political) {
                 present_[static_cast<size_t>(y) * static_cast<size_t>(maxX_ + 1) + static_cast<size_t>(x)];
             QRgb colour = political ? KingdomColour(map_.Kingdom(x, y)).rgb()
                                     : TerrainColour(present ? map_.Terrain(x, y) : -1).rgb();
-            if (colour == kGreen) continue;
-            if (s == 1) {
-                navigator_.setPixel(x, top + y, colour);
-                continue;
-            }
-            for (int i = 0; i < s; ++i)
-                for (int j = 0; j < s; ++j) {
-                    int px = static_cast<int>(RoundHalfEven((x + 0.4 * Odd(y)) * s + i));
-                    int py = top + y * s + j;
-                    if (navigator_.rect().contains(px, py)) navigator_.setPixel(px, py, colour);
-                }
+            if (colour != kGreen) NavigatorCell(x, y, colour);
         }
         if (s > 1 && x % 4 == 0) Advance(static_cast<double>(x) / (maxX_ + 1));
     }
     if (options_.saveMapGraphics) SaveCache(kNavigatorCache, navigator_);
+}
+
+void MapPainter::NavigatorCell(int x, int y, QRgb colour) {
+    const int s = scale_;
+    const int top = kNavigatorCaptionHeight - 2;
+    if (s == 1) {
+        if (navigator_.rect().contains(x, top + y)) navigator_.setPixel(x, top + y, colour);
+        return;
+    }
+    for (int i = 0; i < s; ++i)
+        for (int j = 0; j < s; ++j) {
+            int px = static_cast<int>(RoundHalfEven((x + 0.4 * Odd(y)) * s + i));
+            int py = top + y * s + j;
+            if (navigator_.rect().contains(px, py)) navigator_.setPixel(px, py, colour);
+        }
 }
 
 void MapPainter::ClearOverlays() {
@@ -510,11 +521,40 @@ void MapPainter::DrawOwnTroops() {
 void MapPainter::RedrawHex(int x, int y) {
     Db& db = session_.db();
     Tolerant([&] {
-        QPoint origin = TileOrigin(x, y);
-        Combine(surface_, origin, artwork_.HexMask(), RasterOp::And);
-        DrawHexTile(surface_, x, y, LocationTerrain(db, x, y), LocationRiver(db, x, y),
-                    LocationRoad(db, x, y), LocationHasTown(db, x, y));
+        const int16_t terrain = LocationTerrain(db, x, y);
+        const int16_t river = LocationRiver(db, x, y);
+        const bool road = LocationRoad(db, x, y);
+        const bool town = LocationHasTown(db, x, y);
+        for (QImage* picture : {&base_, &surface_}) {
+            Combine(*picture, TileOrigin(x, y), artwork_.HexMask(), RasterOp::And);
+            DrawHexTile(*picture, x, y, terrain, river, road, town);
+        }
+        if (map_.OnMap(x, y)) {
+            map_.SetTerrain(x, y, terrain);
+            present_[static_cast<size_t>(y) * static_cast<size_t>(maxX_ + 1) + static_cast<size_t>(x)] = true;
+        }
     });
+}
+
+void MapPainter::PaintNavigatorHex(int x, int y, int16_t terrain) {
+    if (!options_.politicalMap) NavigatorCell(x, y, TerrainColour(terrain).rgb());
+}
+
+void MapPainter::NoteHexZone(int x, int y, int32_t zone) {
+    if (map_.OnMap(x, y)) map_.SetZone(x, y, zone);
+}
+
+void MapPainter::MarkZoneHex(int x, int y, QColor colour, bool outline) {
+    const int cx = kColumnPitch * x + 10 + 11 * Odd(y);
+    const int cy = kRowPitch * y + 20;
+    if (outline) {
+        const QRgb black = qRgb(0, 0, 0);
+        FillBox(surface_, cx - 3, cy - 3, cx + 3, cy - 3, black);
+        FillBox(surface_, cx - 3, cy + 3, cx + 3, cy + 3, black);
+        FillBox(surface_, cx - 3, cy - 3, cx - 3, cy + 3, black);
+        FillBox(surface_, cx + 3, cy - 3, cx + 3, cy + 3, black);
+    }
+    FillBox(surface_, cx - 2, cy - 2, cx + 2, cy + 2, colour.rgb());
 }
 
 QImage MapPainter::HexTile(int x, int y) {

@@ -83,6 +83,8 @@ struct MapLabel {
 // The picture cache files in the game folder.
 inline constexpr const char* kBaseMapCache = "skar1.dat";
 inline constexpr const char* kNavigatorCache = "skar2.dat";
+// Deletes both cache files of the game folder (the working directory), if there are any.
+void DeleteMapCacheFiles();
 // Height of the navigator's caption strip, which the navigator picture leaves room for at its top.
 inline constexpr int kNavigatorCaptionHeight = 16;
 
@@ -117,8 +119,16 @@ class MapPainter {
     void DrawFriendlySightings();
     void DrawEnemySightings();
     void DrawOwnTroops();
-    // Redraws one hex of the persistent overlay from the database (map editing).
+    // Redraws one hex from the database into the base picture and the surface (map editing), so that the
+    // painted hex stays when the overlays are redrawn.
     void RedrawHex(int x, int y);
+    // Map editing: the navigator's cell of a hex in the colour of a terrain (not on the political
+    // navigator, which shows kingdoms); the zone of a hex in the
+    // painter's map; the mark of a hex given to a kingdom (a square in its colour, outlined in black) or
+    // taken from it (a white square, no outline), on the surface.
+    void PaintNavigatorHex(int x, int y, int16_t terrain);
+    void NoteHexZone(int x, int y, int32_t zone);
+    void MarkZoneHex(int x, int y, QColor colour, bool outline);
     // The tile of one hex as the map shows it (terrain, rivers, route marker, town), black outside the hex,
     // read from the database; all black for a hex without a Location row.
     QImage HexTile(int x, int y);
@@ -160,6 +170,8 @@ class MapPainter {
     void DrawHexTile(QImage& picture, int x, int y, int16_t terrain, int16_t river, bool road, bool town,
                      QPoint shift = {});
     void DrawNavigatorPass(bool political);
+    // The navigator's cell of a hex: one pixel, or a block of scale x scale pixels (odd rows shifted).
+    void NavigatorCell(int x, int y, QRgb colour);
     void MarkTerritory(int x, int y, int32_t kingdom, bool own);
     void DrawSightings(bool hostile);
     void DrawTroopIcon(int x, int y, int set, int typeCell);

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -329,6 +330,26 @@ Sprite PanelArtwork::ZoomCounter(int cell) {
         set = kHostileSet, typeCell = cell - 65 + 5;
     }
     return MapArtwork::Standard().TroopIcon(TroopIconCell(set, typeCell, true));
+}
+
+QImage PanelArtwork::TroopPicture(bool character, int type) {
+    const int typeCell = character ? 5 + std::clamp(type, 0, 3) : std::clamp(type, 0, 4);
+    constexpr int kPlain = 0, kWoods = 1, kMountain = 6, kOcean = 11;
+    const int ground = character   ? (type == 1 ? kWoods : kPlain)
+                       : type == 3 ? kOcean
+                       : type == 4 ? kMountain
+                                   : kPlain;
+    const MapArtwork& art = MapArtwork::Standard();
+    QImage tile = MakeSurface(kTileWidth, kTileHeight);
+    Combine(tile, {0, 0}, art.Terrain(ground), RasterOp::Xor);
+    DrawSprite(tile, {0, 0}, art.TroopIcon(TroopIconCell(kOwnSet, typeCell, true)));
+    QImage picture = tile.convertToFormat(QImage::Format_ARGB32);
+    const QImage& outside = art.HexMask();
+    for (int y = 0; y < kTileHeight; ++y)
+        for (int x = 0; x < kTileWidth; ++x)
+            if (qRed(outside.pixel(x, y)) != 0) picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return picture.scaled(kTileWidth * kTroopPictureScale, kTileHeight * kTroopPictureScale,
+                          Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 }  // namespace skar::map

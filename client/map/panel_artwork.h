@@ -41,6 +41,12 @@ class PanelArtwork {
     // characters 65 + type, the beast 79. They are the map's troop figures of the matching set.
     static Sprite ZoomCounter(int cell);
 
+    // The picture of the unit and character panels: the troop's figure on a hex of the ground it keeps to
+    // (the sea for ships, the heights for airborne troops), three times the map's size, transparent around
+    // the hex. Type is the troop type of a unit or the character type of a character.
+    static QImage TroopPicture(bool character, int type);
+    static constexpr int kTroopPictureScale = 3;
+
   private:
     PanelArtwork();
     QImage toolbarBackdrop_;

@@ -81,15 +81,7 @@ frmGame::frmGame(ClientSession& client, QWidget* parent) : QDialog(parent), clie
     chkAlign_->setChecked(GetPreference(session, pref::kAlignInfluence).AsBool());
     grid->addWidget(chkAlign_, row, 1);
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &frmGame::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(this, [this] { Confirm(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -16,8 +16,10 @@
 
 #include "client/app/client_session.h"
 #include "client/app/game_commands.h"
+#include "client/app/map_editing.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
+#include "client/app/panel_commands.h"
 #include "client/app/reference_commands.h"
 #include "client/windows/frm_character_order.h"
 #include "client/windows/frm_password.h"
@@ -27,6 +29,7 @@
 #include "client/windows/navigator_panel.h"
 #include "client/windows/side_panel.h"
 #include "client/windows/tab_strip.h"
+#include "client/windows/terrain_palette.h"
 #include "client/windows/toolbar_panel.h"
 #include "client/windows/trail_menu.h"
 #include "client/windows/zoom_panel.h"
@@ -47,7 +50,8 @@ constexpr int kSidePanelWidth = 304;
 constexpr int kTwipsPerPixel = 15;
 // The least window: wide enough for the map window, wider in map editing to show the palette.
 constexpr int kMinimumWidth = 467;
-constexpr int kMinimumEditingWidth = 716;
+// In map editing the whole palette fits below the map window, beside the side panels.
+constexpr int kMinimumEditingWidth = kSidePanelWidth + TerrainPalette::kTiles * TerrainPalette::kPitch;
 constexpr int kMinimumHeight = 480;
 
 // Runs one step of a procedure that goes on when a step fails.
@@ -84,6 +88,8 @@ frmMain::frmMain(ClientSession& client, frmSplash* splash)
     BuildLayout();
     BuildFloatingPanels();
     ConnectMap();
+    new MapEditing(*this);  // Administrator > Map, Auto-Zone, Edit Zones and Set Active Kingdom
+    InstallSidePanels(*this);
 
     // Loading: every step runs on even when an earlier one failed.
     auto step = [](auto&& work) {
@@ -321,6 +327,7 @@ void frmMain::BuildMenus() {
 
     connect(m.mnuFileLogon, &QAction::triggered, this, &frmMain::Logon);
     connect(m.mnuFileSaveTurn, &QAction::triggered, this, [this] {
+        StoreVisibleEdits();
         if (ConfirmOrdersBeforeSaving(client_.session())) SaveTurn(client_.session());
     });
     connect(m.mnuFileExit, &QAction::triggered, this, &QWidget::close);
@@ -452,10 +459,13 @@ void frmMain::SetSidePanel(SidePanel which, SidePanelWidget* panel) {
     if (showing) sidePanels_->setCurrentWidget(panel);
 }
 
+void frmMain::StoreVisibleEdits() {
+    Tolerant([&] { Panel(visible_)->StoreEdits(); });
+}
+
 void frmMain::ShowSidePanel(SidePanel which) {
-    // The court's and the unit panel's edits are stored before another panel shows.
-    if (visible_ == SidePanel::Court || visible_ == SidePanel::Unit)
-        Tolerant([&] { Panel(visible_)->StoreEdits(); });
+    // The edits of the panel being left are stored before another panel shows.
+    StoreVisibleEdits();
     visible_ = which;
     tabs_->SetRaised(static_cast<int>(which));
     sidePanels_->setCurrentWidget(Panel(which));
@@ -881,6 +891,7 @@ void frmMain::RefreshMap() {
 }
 
 void frmMain::AutoSave() {
+    StoreVisibleEdits();
     if (GetPreference(client_.session(), 18).AsBool()) SaveTurn(client_.session());
 }
 
@@ -910,6 +921,8 @@ void frmMain::TakeUpLogon() {
     emit LoggedOn();
     Tolerant([&] { Panel(visible_)->Fill(); });
     BuildMovementPlot();
+    // The zoom panel still shows the hex of the game before, when no troop was selected to move it.
+    DoZoom();
     HashZone(highlightedZone_, true);
     picMap()->update();
 }

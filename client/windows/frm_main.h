@@ -141,6 +141,8 @@ class frmMain : public QMainWindow {
     bool TroopGraphics() const { return troopGraphics_; }
     int16_t ReportTurn(SidePanel panel) const { return reportTurn_[static_cast<size_t>(panel)]; }
     void SetReportTurn(SidePanel panel, int16_t turn) { reportTurn_[static_cast<size_t>(panel)] = turn; }
+    // Every panel's report turn back to the current turn (at logon and after Load Turn).
+    void SetAllReportTurns();
 
     // The side panels (unit, character, court). The window starts with plain panels; the real ones take
     // their place here.
@@ -152,6 +154,9 @@ class frmMain : public QMainWindow {
     // A tab or View > Throne/Unit/Character: the edits of the panel being left are stored, the chosen
     // panel is shown and filled.
     void ShowSidePanel(SidePanel which);
+    // Stores what the user edited in the visible panel (before a turn is saved, another user logs on or the
+    // window closes).
+    void StoreVisibleEdits();
 
     // The troop selected in each troop panel; the one of the visible panel is the selected troop, which
     // map clicks plot for (none while the court shows).
@@ -228,7 +233,6 @@ class frmMain : public QMainWindow {
     void BuildFloatingPanels();
     void ConnectMap();
     void ApplyPanelPreferences();
-    void SetAllReportTurns();
     void FirstActivation();
     void AutoSave();
     void MapPressed(const MapClick& click);

@@ -148,14 +148,7 @@ frmNew::frmNew(ClientSession& client, QWidget* parent) : QDialog(parent), client
     world->addWidget(cmdSeed, 2, 2);
     world->setColumnStretch(1, 1);
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(this, [this] { Confirm(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -164,8 +157,6 @@ frmNew::frmNew(ClientSession& client, QWidget* parent) : QDialog(parent), client
     layout->addWidget(fraWorld_);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &frmNew::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdSeed, &QPushButton::clicked, this, &frmNew::DrawSeed);
     connect(cboGame_, &QComboBox::currentIndexChanged, this, &frmNew::UpdateChoices);
     connect(fraWorld_, &QGroupBox::toggled, this, &frmNew::UpdateChoices);

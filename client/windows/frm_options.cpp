@@ -87,15 +87,7 @@ frmOptions::frmOptions(ClientSession& client, QWidget* parent) : QDialog(parent)
         ++index;
     }
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    connect(ok, &QPushButton::clicked, this, &frmOptions::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(this, [this] { Confirm(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(numbers);
     layout->addSpacing(8);

@@ -113,7 +113,14 @@ void MapSurface::paintEvent(QPaintEvent* event) {
 void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     int x = 0, y = 0;
     QPoint at = event->position().toPoint();
-    if (map::PixelToHex(at.x(), at.y(), painter_.MaxX(), painter_.MaxY(), x, y)) emit HexHovered(x, y);
+    if (!map::PixelToHex(at.x(), at.y(), painter_.MaxX(), painter_.MaxY(), x, y)) return;
+    emit HexHovered(x, y);
+    const Qt::MouseButtons held = event->buttons();
+    if (held == Qt::NoButton) return;
+    const Qt::MouseButton button = held.testFlag(Qt::LeftButton)
+                                       ? Qt::LeftButton
+                                       : static_cast<Qt::MouseButton>(held.toInt() & -held.toInt());
+    emit HexDragged({x, y, button, event->modifiers(), at});
 }
 
 void MapSurface::mousePressEvent(QMouseEvent* event) {

@@ -41,6 +41,8 @@ class MapSurface : public QWidget {
     // The pointer moved over hex (x, y), a button was pressed on a hex, released anywhere on the map, or
     // double-clicked on a hex.
     void HexHovered(int x, int y);
+    // The pointer moved onto hex (x, y) with a button held (the left one when it is among them).
+    void HexDragged(const skar::client::MapClick& click);
     void HexPressed(const skar::client::MapClick& click);
     void MapReleased();
     void HexDoubleClicked(int x, int y);

@@ -301,6 +301,20 @@ QLineEdit* DigitsBox(QWidget* parent, const QString& name, int maxDigits) {
     return box;
 }
 
+QHBoxLayout* OkCancelRow(QDialog* dialog, std::function<void()> confirm) {
+    auto* ok = new QPushButton(QDialog::tr("OK"), dialog);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QDialog::tr("Cancel"), dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(confirm));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
 void CentreOnScreen(QWidget* window) {
     if (QScreen* screen = QApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -124,6 +124,9 @@ int BoxNumber(const QLineEdit* box);
 void SetBoxNumber(QLineEdit* box, int64_t number);
 // A text box that takes only the digits 0 to 9, at most maxDigits of them.
 QLineEdit* DigitsBox(QWidget* parent, const QString& name, int maxDigits);
+// The OK and Cancel buttons of a dialog, right-aligned: OK (the default, named cmdOK) runs confirm, Cancel
+// rejects the dialog.
+QHBoxLayout* OkCancelRow(QDialog* dialog, std::function<void()> confirm);
 // Moves a window to the middle of the screen.
 void CentreOnScreen(QWidget* window);
 // A list of the items, each with its data; selects nothing.

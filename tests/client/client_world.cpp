@@ -111,6 +111,7 @@ void BuildWorld(TempGame& game) {
     // Route keys start well above the troops' keys.
     game.SetLastKey(7, 200);
     game.SetLastKey(8, 300);
+    game.SetLastKey(9, 14);  // zone keys go on after the last zone
 }
 
 void ClientWorldTest::SetUp() {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 #include "client/app/client_session.h"
 #include "client/map/geometry.h"
 #include "client/windows/frm_main.h"
+#include "client/windows/zoom_panel.h"
+#include "core/database/code_tables.h"
 #include "core/database/preferences.h"
 #include "tests/fixtures/game_fixture.h"
 
@@ -99,6 +102,27 @@ TEST_F(MainWindowTest, RefreshMapTellsThePlayerHasSeenTheChangedMap) {
     EXPECT_FALSE(game.db().Scalar("SELECT Refresh FROM Player WHERE PlayerKey = 2").AsBool());
     EXPECT_EQ(window.Painter().Base().pixel(map::HexCentre(2, 2)),
               map::MapArtwork::Standard().Terrain(11).pixel(11, 12));
+}
+
+TEST_F(MainWindowTest, ALogonToAnotherGameShowsItsOwnHexInTheZoomPanel) {
+    frmMain window(client);
+    window.show();
+    window.SetCurrentHex(3, 4);
+    window.DoZoom();
+    const std::string before = window.picZoom()->Caption()->text().toStdString();
+    // Another game beside it, with other land and nobody's troops to select on logon.
+    const std::filesystem::path other = game.Folder().parent_path() / "Other";
+    std::filesystem::create_directory(other);
+    game.db().Exec("UPDATE Location SET Terrain = 11");
+    client.CloseGame();
+    std::filesystem::copy_file(game.Folder() / "skar.dat", other / "skar.dat");
+    ASSERT_TRUE(client.OpenGame("Other"));
+    client.session().SetGameName("Other");
+    SetCurrentPlayer(client.session(), 2);
+    ReadGameSize(client.session());
+    window.TakeUpLogon();
+    EXPECT_EQ(before, " 3,4 " + TerrainName(0));
+    EXPECT_EQ(window.picZoom()->Caption()->text().toStdString(), " 3,4 " + TerrainName(11));
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(NavigationTest, TabsSwitchPanelsStoringTheEditsOfThePanelLeft) {
 
     window->mnu().mnuViewThrone->trigger();
     EXPECT_EQ(window->VisiblePanel(), SidePanel::Court);
-    EXPECT_EQ(character->stored, 0);  // the character panel keeps nothing to store
+    EXPECT_EQ(character->stored, 1);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(court->stored, 1);
     EXPECT_EQ(window->VisiblePanel(), SidePanel::Unit);
@@ -289,7 +289,7 @@ TEST_F(NavigationTest, TabsSwitchPanelsStoringTheEditsOfThePanelLeft) {
 TEST_F(NavigationTest, MapEditingWidensTheWindowForThePalette) {
     Open();
     window->SetMode(0);
-    EXPECT_EQ(window->minimumWidth(), 716);
+    EXPECT_EQ(window->minimumWidth(), 304 + 30 * 24);  // the side panels and the whole palette
     EXPECT_TRUE(window->PaletteArea()->isVisible());
     window->SetMode(1);
     EXPECT_EQ(window->minimumSize(), QSize(467, 480));

@@ -139,7 +139,9 @@ TEST_F(PlottingTest, ShiftSwapsInfoAndMovementMode) {
 
 TEST_F(PlottingTest, MilitiaAndNobodyGetNoSteps) {
     window->SetMovementMode(true);
-    Click(3, 3);  // nobody is selected yet
+    window->ShowSidePanel(SidePanel::Court);
+    Click(3, 3);  // the court selects no troop
+    window->ShowSidePanel(SidePanel::Unit);
     window->SelectTroop(false, test::kTownWatch);
     Click(2, 2);
     Click(3, 2);

@@ -59,7 +59,7 @@ class ClientTurnCycleTest : public testing::Test {
         fs::copy_file(from / "Cycle" / name, to / "Cycle" / name, fs::copy_options::overwrite_existing);
     }
     // A command of a user's window, run in that user's game folder.
-    void Run(ClientSession& client, frmMain& window, QAction* entry) {
+    void Run(ClientSession& client, QAction* entry) {
         ScopedCurrentPath inside(client.ProgramsFolder() / "Cycle");
         entry->trigger();
     }
@@ -86,10 +86,10 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
     frmMain mine(player);
 
     // The game master writes the start files; the player loads the results file of turn 0.
-    Run(gm, master, master.mnu().mnuAdminExport);
+    Run(gm, master.mnu().mnuAdminExport);
     EXPECT_EQ(gmUi.report.back(), kAllTurnFilesExported);
     Send(masterPrograms.Path(), playerPrograms.Path(), TurnFileName("Cycle", 0, 1, kResultsEnding));
-    Run(player, mine, mine.mnu().mnuFileLoadTurn);
+    Run(player, mine.mnu().mnuFileLoadTurn);
     Db& playerDb = player.session().db();
     EXPECT_EQ(GameTurn(player.session()), 0);
     EXPECT_GT(playerDb.Scalar("SELECT COUNT(*) FROM Unit WHERE KingdomKey = 1").AsInt(), 0);
@@ -98,7 +98,7 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
 
     // The player renames his kingdom and saves the turn: the orders file is written.
     playerDb.Exec("UPDATE Kingdom SET Name = 'Marches of Ilm' WHERE KingdomKey = 1");
-    Run(player, mine, mine.mnu().mnuFileSaveTurn);
+    Run(player, mine.mnu().mnuFileSaveTurn);
     EXPECT_EQ(playerUi.messages.back().text, "Turn Saved");
     EXPECT_EQ(playerDb.Scalar("SELECT TurnCompleted FROM Player WHERE PlayerKey = 1").AsInt(), 1);
     const std::string orders = TurnFileName("Cycle", 0, 1, kOrdersEnding);
@@ -106,7 +106,7 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
 
     // The game master runs the turn: player 2's orders are missing, and he goes on.
     gmUi.answers.push_back(Answer::Yes);
-    Run(gm, master, master.mnu().mnuAdminRunTurn);
+    Run(gm, master.mnu().mnuAdminRunTurn);
     Db& masterDb = gm.session().db();
     EXPECT_EQ(GameTurn(gm.session()), 1);
     EXPECT_EQ(masterDb.Scalar("SELECT Name FROM Kingdom WHERE KingdomKey = 1").AsText(), "Marches of Ilm");
@@ -121,10 +121,10 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
 
     // The turn changed the land (as a spell does): the player is asked to redraw and says yes.
     masterDb.Exec("UPDATE Player SET Refresh = TRUE");
-    Run(gm, master, master.mnu().mnuAdminExport);
+    Run(gm, master.mnu().mnuAdminExport);
     Send(masterPrograms.Path(), playerPrograms.Path(), TurnFileName("Cycle", 1, 1, kResultsEnding));
     playerUi.answers.push_back(Answer::Yes);
-    Run(player, mine, mine.mnu().mnuFileLoadTurn);
+    Run(player, mine.mnu().mnuFileLoadTurn);
     EXPECT_EQ(GameTurn(player.session()), 1);
     const auto& question = playerUi.messages.back();
     EXPECT_NE(question.text.find("The map has changed. Do you want to redraw it now?"), std::string::npos);
@@ -137,8 +137,8 @@ TEST_F(ClientTurnCycleTest, SaveRunAndLoadThroughTheCommands) {
 
 TEST_F(ClientTurnCycleTest, TheAdministratorHasNoTurnToSaveOrLoad) {
     frmMain master(gm);
-    Run(gm, master, master.mnu().mnuFileSaveTurn);
-    Run(gm, master, master.mnu().mnuFileLoadTurn);
+    Run(gm, master.mnu().mnuFileSaveTurn);
+    Run(gm, master.mnu().mnuFileLoadTurn);
     EXPECT_TRUE(gmUi.messages.empty());
     for (const auto& entry : fs::directory_iterator(masterPrograms / "Cycle"))
         EXPECT_EQ(entry.path().filename().string().find("OUT"), std::string::npos) << entry.path();

@@ -10,6 +10,10 @@
 #include "core/platform/folders.h"
 #include "tests/fixtures/game_fixture.h"
 
+// The options are written with designated initializers that leave the other fields at their defaults,
+// which g++ 12 warns about even though every field has one.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace skar {
 namespace {
 
