@@ -381,7 +381,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
     e.Trap(kProc, [&] {
         const BattleHex& hex = battles.at(static_cast<size_t>(battleIndex));
         Battle b = SetUpBattle(e, hex.x, hex.y);
-        ++e.Tally.battles;
+        ++e.tally.battles;
         MusterSides(e, b);
         ApplySideModifiers(e, b);
         e.Trap(kProc, [&] { DealDamage(e, b.sides); });

@@ -291,18 +291,15 @@ void EncounterPhase(Engine& e) {
     });
 
     if (EndOfDay(e)) {
-        Rows characters;
-        e.Trap("EncounterPhase", [&] {
-            characters = e.db.Query(
-                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
-                e.MaxWounds);
-        });
-        // Every character faces its hex with the same view of the characters and units around.
+        // Every free, living character faces its hex with the same view of the characters and units around.
         std::optional<Hexmates> hexmates;
         e.Trap("EncounterPhase", [&] { hexmates.emplace(e, units); });
-        for (const auto& c : characters)
-            if (hexmates)
-                e.Trap("EncounterPhase", [&] { FaceHostiles(e, *hexmates, c.Int32("CharacterKey")); });
+        if (hexmates) {
+            ForEachRow(
+                e, "EncounterPhase",
+                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+                [&](const Row& c) { FaceHostiles(e, *hexmates, c.Int32("CharacterKey")); }, e.MaxWounds);
+        }
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side. The

@@ -83,7 +83,7 @@ void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
         const auto factor = SiegeFactor(OpennessScore(hostile));
         if (!factor) return;
         const double f = *factor;
-        ++e.Tally.sieges;
+        ++e.tally.sieges;
 
         ForEachRow(
             e, "laySeige", "SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey",

@@ -77,12 +77,12 @@ void CheckForCheating(Engine& e) {
                    int32_t key = kingdom.Int32("KingdomKey");
                    if (InfluenceBeyondGold(kingdom.Int("Gold"), InfluenceSpent(e.db, key))) {
                        e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
-                       e.GameMasterReport +=
+                       e.gameMasterReport +=
                            kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
                    }
                    if (DevelopmentBeyondPower(kingdom.Int("Development"), kingdom.Int("Power"))) {
                        e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
-                       e.GameMasterReport += kingdom.Text("Name") +
+                       e.gameMasterReport += kingdom.Text("Name") +
                                              " attempted to develop more than it has power to do so." + kCrLf;
                    }
                });
