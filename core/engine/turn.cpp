@@ -147,11 +147,12 @@ bool Engine::HomeTerrain(int16_t terrain, int32_t raceKey) {
 }
 
 void Engine::SetHexKingdom(int64_t x, int64_t y, int64_t kingdom) {
-    if (!m_oMap.OnMap(static_cast<int>(x), static_cast<int>(y)) || x != static_cast<int>(x) ||
-        y != static_cast<int>(y))
-        return;
-    if (kingdom == static_cast<int32_t>(kingdom))
-        m_oMap.SetKingdom(static_cast<int>(x), static_cast<int>(y), static_cast<int32_t>(kingdom));
+    if (!FitsInt<int32_t>(x) || !FitsInt<int32_t>(y)) return;
+    const auto cx = NarrowInt<int32_t>(x);
+    const auto cy = NarrowInt<int32_t>(y);
+    if (!m_oMap.OnMap(cx, cy)) return;
+    if (FitsInt<int32_t>(kingdom))
+        m_oMap.SetKingdom(cx, cy, NarrowInt<int32_t>(kingdom));
     else
         mapMirrorsLocation_ = false;  // a key the map cannot hold
 }
