@@ -95,6 +95,10 @@ void LogCurrentException(ErrorLog& log, std::string_view procName) {
     }
 }
 
+void ThrowOverflow() {
+    ThrowFault(fault::kOverflow);
+}
+
 int32_t RoundToInt32(double value) {
     double r = RoundHalfEven(value);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) ThrowFault(fault::kOverflow);

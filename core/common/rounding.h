@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace skar {
 
@@ -20,6 +21,22 @@ inline double RoundHalfEven(double value) {
 // ("Overflow") when the value does not fit, as assigning it to a whole-number field would.
 int32_t RoundToInt32(double value);
 int16_t RoundToInt16(double value);
+
+// Whether a stored whole number fits a smaller integer type.
+template <class Narrow>
+constexpr bool FitsInt(int64_t value) {
+    return value >= std::numeric_limits<Narrow>::min() && value <= std::numeric_limits<Narrow>::max();
+}
+
+// A stored whole number narrowed to a smaller integer type: a value that does not fit is a RuntimeFault 6
+// ("Overflow"), as assigning it to a field of that size would be, never a value cut down to another one.
+// The one way the core narrows a number it has read; Value::AsInt32 and Row::Int16 and their kin use it.
+[[noreturn]] void ThrowOverflow();
+template <class Narrow>
+Narrow NarrowInt(int64_t value) {
+    if (!FitsInt<Narrow>(value)) ThrowOverflow();
+    return static_cast<Narrow>(value);
+}
 
 // Real division that refuses a zero divisor (RuntimeFault 11, "Division by zero"), so that the engine's
 // trap logs the failure instead of carrying an infinity into the database.

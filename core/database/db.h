@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/common/rounding.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -47,6 +49,9 @@ class Value {
     // Conversions read NULL as 0 / false / empty text. A real number becomes whole by rounding half to
     // even; a text becomes a number by the number at its start (0 when there is none).
     int64_t AsInt() const;
+    // Narrowed with a check: a value that does not fit is a RuntimeFault 6 ("Overflow").
+    int32_t AsInt32() const { return NarrowInt<int32_t>(AsInt()); }
+    int16_t AsInt16() const { return NarrowInt<int16_t>(AsInt()); }
     double AsDouble() const;
     bool AsBool() const { return AsInt() != 0; }
     std::string AsText() const;
@@ -108,7 +113,9 @@ class Row {
     const std::vector<Value>& Values() const { return values_; }
 
     int64_t Int(std::string_view name) const { return (*this)[name].AsInt(); }
-    int32_t Int32(std::string_view name) const { return static_cast<int32_t>((*this)[name].AsInt()); }
+    // Narrowed with a check, as Value's AsInt32 and AsInt16.
+    int32_t Int32(std::string_view name) const { return (*this)[name].AsInt32(); }
+    int16_t Int16(std::string_view name) const { return (*this)[name].AsInt16(); }
     double Dbl(std::string_view name) const { return (*this)[name].AsDouble(); }
     bool Bool(std::string_view name) const { return (*this)[name].AsBool(); }
     std::string Text(std::string_view name) const { return (*this)[name].AsText(); }

@@ -13,8 +13,7 @@ int32_t NextKey(Db& db, int32_t type) {
         result = 1;
     } else {
         db.Exec("UPDATE LastKey SET LastKey = LastKey + 1 WHERE TypeKey = ?", type);
-        result =
-            static_cast<int32_t>(db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt());
+        result = db.Scalar("SELECT LastKey FROM LastKey WHERE TypeKey = ?", type).AsInt32();
     }
     transaction.Commit();
     return result;

@@ -42,7 +42,7 @@ bool ReadGameSize(Session& session) {
         session.ui().Message("Error, no game found in specified database", Icon::Critical);
         return false;
     }
-    session.SetMapSize(static_cast<int16_t>(row->Int("X")), static_cast<int16_t>(row->Int("Y")));
+    session.SetMapSize(row->Int16("X"), row->Int16("Y"));
     return true;
 }
 

@@ -47,6 +47,7 @@ void CarryTroop(Engine& e, const CarriedKind& kind, const Row& troop, int16_t x,
     const std::string table = kind.table, key = kind.key, orderTable = kind.orderTable,
                       orderKey = kind.orderKey;
     const Value& troopKey = troop[key];
+    const int32_t reportKey = troop.Int32(key);
     e.db.Exec("UPDATE " + table + " SET X = ?, Y = ? WHERE " + key + " = ?", x, y, troopKey);
 
     auto waypoint = e.db.QueryRow("SELECT * FROM " + orderTable + " WHERE " + key +
@@ -69,7 +70,7 @@ void CarryTroop(Engine& e, const CarriedKind& kind, const Row& troop, int16_t x,
                       "VALUES (?, ?, ?, ?, 0, 0, 0, 0, ?)",
                   NextKey(e.db, kind.orderKeyType), troopKey, x, y, e.CurrentTurn);
     }
-    WriteReport(e, kind.reportType, static_cast<int32_t>(troop.Int(key)),
+    WriteReport(e, kind.reportType, reportKey,
                 "Moved to area (" + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 

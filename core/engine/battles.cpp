@@ -49,8 +49,8 @@ bool HasRoad(Engine& e, int16_t x, int16_t y) {
 // "Name (Number Race TroopType)", the way a unit appears in the battle report.
 std::string UnitLine(Engine& e, const Row& unit) {
     return std::string(kCrLf) + "        " + unit.Text("Name") + " (" + std::to_string(unit.Int("Number")) +
-           " " + RaceNameOrEmpty(e.db, unit.Int32("RaceKey")) + " " +
-           TroopTypeName(static_cast<int16_t>(unit.Int("TroopType"))) + ")";
+           " " + RaceNameOrEmpty(e.db, unit.Int32("RaceKey")) + " " + TroopTypeName(unit.Int16("TroopType")) +
+           ")";
 }
 
 std::string KingdomLine(Engine& e, int32_t kingdomKey) {
@@ -146,7 +146,7 @@ Battle SetUpBattle(Engine& e, int16_t x, int16_t y) {
     e.Trap(kProc, [&] {
         auto location = e.db.QueryRow("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", x, y);
         if (!location) ThrowFault(fault::kNoCurrentRecord);
-        b.terrain = static_cast<int16_t>(location->Int("Terrain"));
+        b.terrain = location->Int16("Terrain");
     });
     b.road = HasRoad(e, x, y);
     b.report = GetDay(e) + ": combat initiated.";
@@ -156,13 +156,13 @@ Battle SetUpBattle(Engine& e, int16_t x, int16_t y) {
 // How much the heroes riding with a unit, its jinx and the ground multiply its strength. Friendly heroes
 // are named in the account; enemies in its ranks are told that they misled it.
 double StrengthFactor(Engine& e, Battle& b, const Row& unit, int32_t kingdom) {
-    const auto troopType = static_cast<int16_t>(unit.Int("TroopType"));
+    const auto troopType = unit.Int16("TroopType");
     double m = 1.0;
     Rows riders =
         e.db.Query("SELECT * FROM Character WHERE AttachedTo = ? AND Health <= ? ORDER BY CharacterKey",
                    unit.Int32("UnitKey"), e.MaxWounds);
     for (const auto& c : riders) {
-        const auto type = static_cast<int16_t>(c.Int("Type"));
+        const auto type = c.Int16("Type");
         const bool battleMagic = (c.Int("Spell") & spellbit::kBattleMagic) != 0;
         const bool enemy =
             e.m_oEncounter.EncounterReaction(c.Int32("KingdomKey"), kingdom) >= reaction::kEnemies;
@@ -188,6 +188,7 @@ void MusterSides(Engine& e, Battle& b) {
     for (const auto& unit : units) {
         e.Trap(kProc, [&] {
             const int32_t kingdom = unit.Int32("KingdomKey");
+            const auto troopType = unit.Int16("TroopType");
             if (b.sides.empty() || b.sides.back().KingdomKey != kingdom) {
                 b.sides.push_back(Side{kingdom});
                 b.report += KingdomLine(e, kingdom);
@@ -196,7 +197,6 @@ void MusterSides(Engine& e, Battle& b) {
             const double m = StrengthFactor(e, b, unit, kingdom);
 
             Side& side = b.sides.back();
-            const auto troopType = static_cast<int16_t>(unit.Int("TroopType"));
             side.Strength += m * (unit.Dbl("Attack") + 2.0 * Military(e, kingdom)) * unit.Dbl("Number");
             side.UnitCount += 1;
             if (troopType >= 0 && troopType < 15) side.TypeMask |= static_cast<int16_t>(1 << troopType);
@@ -245,7 +245,7 @@ void DealDamage(Engine& e, std::vector<Side>& sides) {
 double LossFactor(Engine& e, const Battle& b, const Side& side, const Row& unit) {
     const int32_t unitKey = unit.Int32("UnitKey");
     const int32_t kingdom = unit.Int32("KingdomKey");
-    const auto troopType = static_cast<int16_t>(unit.Int("TroopType"));
+    const auto troopType = unit.Int16("TroopType");
     auto hasOwn = [&](int16_t type) {
         return e.db
             .QueryRow(
@@ -381,7 +381,7 @@ void ResolveBattle(Engine& e, const std::vector<BattleHex>& battles, int16_t bat
     e.Trap(kProc, [&] {
         const BattleHex& hex = battles.at(static_cast<size_t>(battleIndex));
         Battle b = SetUpBattle(e, hex.x, hex.y);
-        ++e.Tally.battles;
+        ++e.tally.battles;
         MusterSides(e, b);
         ApplySideModifiers(e, b);
         e.Trap(kProc, [&] { DealDamage(e, b.sides); });
@@ -401,9 +401,12 @@ void CombatPhase(Engine& e) {
         std::vector<BattleHex> battles;
         Rows units = e.db.Query("SELECT X, Y FROM Unit WHERE Blocked = TRUE AND Number > 0 ORDER BY X, Y ");
         for (const auto& unit : units) {
-            const auto x = static_cast<int16_t>(unit.Int("X"));
-            const auto y = static_cast<int16_t>(unit.Int("Y"));
-            if (battles.empty() || battles.back().x != x || battles.back().y != y) battles.push_back({x, y});
+            e.Trap("CombatPhase", [&] {
+                const auto x = unit.Int16("X");
+                const auto y = unit.Int16("Y");
+                if (battles.empty() || battles.back().x != x || battles.back().y != y)
+                    battles.push_back({x, y});
+            });
         }
         for (size_t i = 0; i < battles.size(); ++i)
             ResolveBattle(e, battles, static_cast<int16_t>(i));

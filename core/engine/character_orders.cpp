@@ -54,15 +54,15 @@ CharacterRow ReadCharacter(Engine& e, int32_t characterKey) {
     CharacterRow c;
     c.key = characterKey;
     c.kingdom = row->Int32("KingdomKey");
-    c.type = static_cast<int16_t>(row->Int("Type"));
+    c.type = row->Int16("Type");
     c.race = row->Int32("RaceKey");
-    c.x = static_cast<int16_t>(row->Int("X"));
-    c.y = static_cast<int16_t>(row->Int("Y"));
+    c.x = row->Int16("X");
+    c.y = row->Int16("Y");
     c.mana = row->Int32("Mana");
-    c.moveMode = static_cast<int16_t>(row->Int("MoveMode"));
+    c.moveMode = row->Int16("MoveMode");
     c.attachedTo = row->Int32("AttachedTo");
-    c.order1 = static_cast<int16_t>(row->Int("Order1"));
-    c.order2 = static_cast<int16_t>(row->Int("Order2"));
+    c.order1 = row->Int16("Order1");
+    c.order2 = row->Int16("Order2");
     c.stored = {row->Int("Order1"),         row->Int("Condition1"),        row->Int("Order2"),
                 row->Int("Condition2"),     row->Int("StandingOrder1"),    row->Int("StandingCondition1"),
                 row->Int("StandingOrder2"), row->Int("StandingCondition2")};

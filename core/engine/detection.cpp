@@ -66,13 +66,13 @@ bool CoinFlip(Engine& e) {
     return e.Rnd() * 100 < 50;
 }
 
-// A character or unit as the detection passes see it, its fields as stored. Characters have a Type and a
-// Health, units a Jinx and a Number.
+// A character or unit as the detection passes see it. Characters have a Type and a Health, units a Jinx
+// and a Number.
 struct Troop {
-    int64_t key = 0;
-    int64_t kingdom = 0;
-    int64_t x = 0;
-    int64_t y = 0;
+    int32_t key = 0;
+    int32_t kingdom = 0;
+    int16_t x = 0;
+    int16_t y = 0;
     int64_t type = 0;
     int64_t health = 0;
     bool jinx = false;
@@ -105,12 +105,13 @@ ChanceRow CharacterChanceOnUnit(const Troop& observer) {
 }
 
 int DistanceTo(const Troop& observer, int targetX, int targetY) {
-    return Distance(static_cast<int>(observer.x), static_cast<int>(observer.y), targetX, targetY);
+    return Distance(observer.x, observer.y, targetX, targetY);
 }
 
 // Every character and every unit as they stand at the end of the step, each list in key order. Nothing
 // moves, changes orders or dies while detection runs, so one look at the two tables gives every pass its
-// targets, its observers and the carriers.
+// targets, its observers and the carriers. A troop whose key, kingdom or place does not fit its field is
+// logged and takes no part: it neither sees nor is seen.
 struct Troops {
     std::vector<Troop> characters;
     std::vector<Troop> units;
@@ -118,35 +119,40 @@ struct Troops {
 
 Troops ReadTroops(Engine& e) {
     Troops troops;
-    for (const auto& c : e.db.Query("SELECT CharacterKey, KingdomKey, X, Y, Type, Health, Order1, Order2, "
-                                    "AttachedTo FROM Character ORDER BY CharacterKey")) {
-        Troop t;
-        t.key = c.Int("CharacterKey");
-        t.kingdom = c.Int("KingdomKey");
-        t.x = c.Int("X");
-        t.y = c.Int("Y");
-        t.type = c.Int("Type");
-        t.health = c.Int("Health");
-        t.order1 = c.Int("Order1");
-        t.order2 = c.Int("Order2");
-        t.attachedTo = c.Int("AttachedTo");
-        troops.characters.push_back(t);
-    }
-    for (const auto& u :
-         e.db.Query("SELECT UnitKey, KingdomKey, X, Y, Jinx, Number, Order1, Order2, AttachedTo "
-                    "FROM Unit ORDER BY UnitKey")) {
-        Troop t;
-        t.key = u.Int("UnitKey");
-        t.kingdom = u.Int("KingdomKey");
-        t.x = u.Int("X");
-        t.y = u.Int("Y");
-        t.jinx = u.Bool("Jinx");
-        t.number = u.Int("Number");
-        t.order1 = u.Int("Order1");
-        t.order2 = u.Int("Order2");
-        t.attachedTo = u.Int("AttachedTo");
-        troops.units.push_back(t);
-    }
+    ForEachRow(
+        e, "DetectionPhase",
+        "SELECT CharacterKey, KingdomKey, X, Y, Type, Health, Order1, Order2, AttachedTo FROM Character "
+        "ORDER BY CharacterKey",
+        [&](const Row& c) {
+            Troop t;
+            t.key = c.Int32("CharacterKey");
+            t.kingdom = c.Int32("KingdomKey");
+            t.x = c.Int16("X");
+            t.y = c.Int16("Y");
+            t.type = c.Int("Type");
+            t.health = c.Int("Health");
+            t.order1 = c.Int("Order1");
+            t.order2 = c.Int("Order2");
+            t.attachedTo = c.Int("AttachedTo");
+            troops.characters.push_back(t);
+        });
+    ForEachRow(
+        e, "DetectionPhase",
+        "SELECT UnitKey, KingdomKey, X, Y, Jinx, Number, Order1, Order2, AttachedTo FROM Unit ORDER BY "
+        "UnitKey",
+        [&](const Row& u) {
+            Troop t;
+            t.key = u.Int32("UnitKey");
+            t.kingdom = u.Int32("KingdomKey");
+            t.x = u.Int16("X");
+            t.y = u.Int16("Y");
+            t.jinx = u.Bool("Jinx");
+            t.number = u.Int("Number");
+            t.order1 = u.Int("Order1");
+            t.order2 = u.Int("Order2");
+            t.attachedTo = u.Int("AttachedTo");
+            troops.units.push_back(t);
+        });
     return troops;
 }
 
@@ -173,10 +179,9 @@ class TroopsByPlace {
     }
 
     // Into found: the troops of kingdoms other than `kingdom` at most `reach` hexes from (x, y) on both
-    // axes that pass `keep`, in ascending kingdom key and, within a kingdom, ascending troop key (kingdoms
-    // ordered as the observing kingdoms are, by their 32-bit keys).
+    // axes that pass `keep`, in ascending kingdom key and, within a kingdom, ascending troop key.
     template <class Keep>
-    void Around(int64_t kingdom, int x, int y, int reach, Keep keep, std::vector<const Troop*>& found) const {
+    void Around(int32_t kingdom, int x, int y, int reach, Keep keep, std::vector<const Troop*>& found) const {
         found.clear();
         auto take = [&](const Troop* t) {
             if (t->kingdom != kingdom && keep(*t)) found.push_back(t);
@@ -191,8 +196,7 @@ class TroopsByPlace {
         for (const Troop* t : offMap_)
             if (t->x >= x - reach && t->x <= x + reach && t->y >= y - reach && t->y <= y + reach) take(t);
         std::sort(found.begin(), found.end(), [](const Troop* a, const Troop* b) {
-            return std::tuple(static_cast<int32_t>(a->kingdom), a->kingdom, a->key) <
-                   std::tuple(static_cast<int32_t>(b->kingdom), b->kingdom, b->key);
+            return std::tie(a->kingdom, a->key) < std::tie(b->kingdom, b->key);
         });
     }
 
@@ -245,7 +249,7 @@ template <class Look>
 void ForEachObservingKingdom(const std::vector<int32_t>& kingdoms,
                              const std::vector<const Troop*>& characters,
                              const std::vector<const Troop*>& units, Look look) {
-    auto kingdomOf = [](const Troop* t) { return static_cast<int32_t>(t->kingdom); };
+    auto kingdomOf = [](const Troop* t) { return t->kingdom; };
     size_t c = 0;
     size_t u = 0;
     while (c < characters.size() || u < units.size()) {
@@ -282,10 +286,10 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troo
             target.order2 == characterorder::kHide || target.attachedTo != 0 || target.health > e.MaxWounds)
             continue;
         e.Trap("DetectionPhase", [&] {
-            auto key = static_cast<int32_t>(target.key);
-            auto owner = static_cast<int32_t>(target.kingdom);
-            int tx = static_cast<int>(target.x);
-            int ty = static_cast<int>(target.y);
+            int32_t key = target.key;
+            int32_t owner = target.kingdom;
+            int tx = target.x;
+            int ty = target.y;
             ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units within 2 hexes.
             lookouts.units.Around(owner, tx, ty, 2, Anyone, units);
@@ -315,9 +319,7 @@ void SightCharacters(Engine& e, const std::vector<int32_t>& kingdoms, const Troo
                                 break;
                             }
                         }
-                        if (seen)
-                            RecordSighting(e, target::kCharacter, key, kingdom, static_cast<int16_t>(tx),
-                                           static_cast<int16_t>(ty));
+                        if (seen) RecordSighting(e, target::kCharacter, key, kingdom, target.x, target.y);
                     });
                 });
         });
@@ -334,11 +336,11 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& t
             target.attachedTo != 0)
             continue;
         e.Trap("DetectionPhase", [&] {
-            auto key = static_cast<int32_t>(target.key);
-            auto owner = static_cast<int32_t>(target.kingdom);
+            int32_t key = target.key;
+            int32_t owner = target.kingdom;
             bool targetJinxed = target.jinx;
-            int tx = static_cast<int>(target.x);
-            int ty = static_cast<int>(target.y);
+            int tx = target.x;
+            int ty = target.y;
             ObserverCharacters(lookouts, owner, tx, ty, characters);
             // Units with troops within 3 hexes.
             lookouts.units.Around(owner, tx, ty, 3, WithTroops, units);
@@ -366,14 +368,11 @@ void SightUnits(Engine& e, const std::vector<int32_t>& kingdoms, const Troops& t
                             }
                         }
                         if (!seen) return;
-                        RecordSighting(e, target::kUnit, key, kingdom, static_cast<int16_t>(tx),
-                                       static_cast<int16_t>(ty));
+                        RecordSighting(e, target::kUnit, key, kingdom, target.x, target.y);
                         // Half the time the observer also makes out what the unit carries.
                         if (CoinFlip(e)) {
-                            e.Trap("DetectionPhase", [&] {
-                                SightAttachedTroops(e, key, kingdom, static_cast<int16_t>(tx),
-                                                    static_cast<int16_t>(ty));
-                            });
+                            e.Trap("DetectionPhase",
+                                   [&] { SightAttachedTroops(e, key, kingdom, target.x, target.y); });
                         }
                     });
                 });
@@ -394,9 +393,7 @@ void SightCarriers(Engine& e, const Troops& troops) {
             if (p.attachedTo == 0) continue;
             const Troop* u = carrier(p.attachedTo);
             if (u == nullptr || u->kingdom == p.kingdom) continue;
-            RecordSighting(e, target::kUnit, static_cast<int32_t>(p.attachedTo),
-                           static_cast<int32_t>(p.kingdom), static_cast<int16_t>(u->x),
-                           static_cast<int16_t>(u->y));
+            RecordSighting(e, target::kUnit, u->key, p.kingdom, u->x, u->y);
         }
     }
 }
@@ -442,10 +439,8 @@ void RecordSighting(Engine& e, int16_t targetType, int32_t targetKey, int32_t ki
 void DetectionPhase(Engine& e) {
     if (!EndOfDay(e)) return;
     std::vector<int32_t> kingdoms;
-    e.Trap("DetectionPhase", [&] {
-        for (const auto& k : e.db.Query("SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey"))
-            kingdoms.push_back(k.Int32("KingdomKey"));
-    });
+    ForEachRow(e, "DetectionPhase", "SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey",
+               [&](const Row& k) { kingdoms.push_back(k.Int32("KingdomKey")); });
     e.Trap("DetectionPhase", [&] {
         Troops troops = ReadTroops(e);
         Lookouts lookouts = PlaceLookouts(e, troops);
@@ -476,7 +471,7 @@ void SpotBeast(Engine& e, int32_t beastKey, int16_t x, int16_t y) {
         ForEachRow(
             e, "SpotBeast", s.sql,
             [&](const Row& troop) {
-                int d = Distance(static_cast<int>(troop.Int("X")), static_cast<int>(troop.Int("Y")), x, y);
+                int d = Distance(troop.Int32("X"), troop.Int32("Y"), x, y);
                 if (Detects(e, ChanceAt(s.chances, d)))
                     RecordSighting(e, target::kBeast, beastKey, troop.Int32("KingdomKey"), x, y);
             },

@@ -37,8 +37,8 @@ struct Side {
 };
 
 Side ReadSide(const Row& unit) {
-    return Side{unit.Int32("KingdomKey"), unit.Int("Order"), static_cast<int16_t>(unit.Int("TroopType")),
-                unit.Bool("Fly"), unit.Int("Movement")};
+    return Side{unit.Int32("KingdomKey"), unit.Int("Order"), unit.Int16("TroopType"), unit.Bool("Fly"),
+                unit.Int("Movement")};
 }
 
 // Whether unit a starts a fight with unit b on their hex.
@@ -160,7 +160,7 @@ struct Company {
 Company CompanyOnTheHex(const Engine& e, const Hexmates& hexmates, int64_t x, int64_t y, int32_t kingdom) {
     Company company;
     for (const auto& [unitKingdom, units] : hexmates.UnitsOn(x, y)) {
-        int16_t s = e.m_oEncounter.EncounterReaction(static_cast<int32_t>(unitKingdom), kingdom);
+        int16_t s = e.m_oEncounter.EncounterReaction(NarrowInt<int32_t>(unitKingdom), kingdom);
         if (s > reaction::kNeutral) company.hostiles += units;
         if (s < reaction::kNeutral) company.friends += units;
     }
@@ -175,7 +175,7 @@ void RunTheGauntlet(Engine& e, Hexmates& hexmates, const Hexmates::Character& ch
     if (character.type == charactertype::kRanger) danger = RoundHalfEven(danger / 4);
     double r = e.Rnd();
     if (!(danger > r * 100)) return;
-    auto key = static_cast<int32_t>(character.key);
+    auto key = NarrowInt<int32_t>(character.key);
     int64_t health = character.health + 1;
     hexmates.SetHealth(e, key, health);
     if (health > e.MaxWounds)
@@ -202,7 +202,7 @@ struct Duellist {
 // A duel between the character c and another character o: c strikes first (the upper hand goes by their
 // types), and o strikes back, even when slain. Both are told of every blow.
 void Duel(Engine& e, Hexmates& hexmates, Duellist& c, const Hexmates::Character& o) {
-    auto oKey = static_cast<int32_t>(o.key);
+    auto oKey = NarrowInt<int32_t>(o.key);
     bool upperHand = e.Rnd() * 100 < UpperHandChance(c.type, o.type);
 
     int k = Strike(e, upperHand);
@@ -245,8 +245,11 @@ void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
     e.Trap(kCheckForHostiles, [&] {
         const Hexmates::Character* character = hexmates.Find(characterKey);
         if (!character) return;
-        auto kingdom = static_cast<int32_t>(character->kingdom);
-        const Company company = CompanyOnTheHex(e, hexmates, character->x, character->y, kingdom);
+        // A character whose kingdom or place does not fit its fields does nothing here.
+        auto kingdom = NarrowInt<int32_t>(character->kingdom);
+        auto x = NarrowInt<int16_t>(character->x);
+        auto y = NarrowInt<int16_t>(character->y);
+        const Company company = CompanyOnTheHex(e, hexmates, x, y, kingdom);
         RunTheGauntlet(e, hexmates, *character, company);
 
         // A character among friendly units fights no duels.
@@ -255,18 +258,17 @@ void FaceHostiles(Engine& e, Hexmates& hexmates, int32_t characterKey) {
         // Still alive?
         const Hexmates::Character* c = hexmates.Find(characterKey);
         if (!c || c->health > e.MaxWounds) return;
-        Duellist me{characterKey, kingdom,  static_cast<int16_t>(c->x), static_cast<int16_t>(c->y), c->type,
-                    c->name,      c->health};
+        Duellist me{characterKey, kingdom, x, y, c->type, c->name, c->health};
 
         for (const auto& o : hexmates.Others(me.x, me.y, kingdom, e.MaxWounds)) {
             e.Trap(kCheckForHostiles, [&] {
-                auto oKingdom = static_cast<int32_t>(o.kingdom);
+                auto oKingdom = NarrowInt<int32_t>(o.kingdom);
                 bool duel =
                     Hostile(e.m_oEncounter.EncounterReaction(oKingdom, kingdom)) ||
                     (company.hostiles == 0 && Hostile(e.m_oEncounter.EncounterReaction(kingdom, oKingdom)));
                 if (duel) Duel(e, hexmates, me, o);
                 // Fight or not, the two kingdoms see each other's characters.
-                RecordSighting(e, target::kCharacter, static_cast<int32_t>(o.key), kingdom, me.x, me.y);
+                RecordSighting(e, target::kCharacter, NarrowInt<int32_t>(o.key), kingdom, me.x, me.y);
                 RecordSighting(e, target::kCharacter, characterKey, oKingdom, me.x, me.y);
             });
         }
@@ -289,17 +291,15 @@ void EncounterPhase(Engine& e) {
     });
 
     if (EndOfDay(e)) {
-        Rows characters;
-        e.Trap("EncounterPhase", [&] {
-            characters = e.db.Query(
-                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
-                e.MaxWounds);
-        });
-        // Every character faces its hex with the same view of the characters and units around.
+        // Every free, living character faces its hex with the same view of the characters and units around.
         std::optional<Hexmates> hexmates;
         e.Trap("EncounterPhase", [&] { hexmates.emplace(e, units); });
-        for (const auto& c : characters)
-            if (hexmates) FaceHostiles(e, *hexmates, c.Int32("CharacterKey"));
+        if (hexmates) {
+            ForEachRow(
+                e, "EncounterPhase",
+                "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
+                [&](const Row& c) { FaceHostiles(e, *hexmates, c.Int32("CharacterKey")); }, e.MaxWounds);
+        }
     }
 
     // Every pair of free units with troops from different kingdoms on one hex, once from each side. The
@@ -309,12 +309,13 @@ void EncounterPhase(Engine& e) {
         Side side;
     };
     std::vector<Meeter> meeters;
-    e.Trap("EncounterPhase", [&] {
-        for (const auto& u : units)
-            if (u.Int("Number") > 0 && u.Int("AttachedTo") == 0)
+    for (const auto& u : units) {
+        if (u.Int("Number") > 0 && u.Int("AttachedTo") == 0)
+            e.Trap("EncounterPhase", [&] {
                 meeters.push_back(
                     {u.Int("UnitKey"), u.Int("X"), u.Int("Y"), u.Int("KingdomKey"), ReadSide(u)});
-    });
+            });
+    }
     std::stable_sort(meeters.begin(), meeters.end(), [](const Meeter& a, const Meeter& b) {
         return std::tie(a.x, a.y) < std::tie(b.x, b.y);
     });
@@ -357,7 +358,7 @@ void EncounterPhase(Engine& e) {
         });
     }
     for (int64_t key : marked)
-        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, static_cast<int32_t>(key)); });
+        e.Trap("EncounterPhase", [&] { blockAttachedUnits(e, NarrowInt<int32_t>(key)); });
 }
 
 void CheckForHostiles(Engine& e, int32_t characterKey) {
@@ -402,7 +403,7 @@ int16_t StoredReaction(Session& session, int32_t kingdomKey, int32_t encountered
             response = reaction::kNeutral;
             return;
         }
-        response = static_cast<int16_t>(row->Int("Response"));
+        response = row->Int16("Response");
     });
     return response;
 }

@@ -51,13 +51,13 @@ class Engine {
 
     // Lines for the game master alone (overspending kingdoms), shown with the closing report of the turn
     // and never written where players can read them. Lines are joined with CR LF.
-    std::string GameMasterReport;
+    std::string gameMasterReport;
 
     // What happened in the turn, counted for the game master's summary.
     struct {
         int battles = 0;  // battles fought (one per hex and step)
         int sieges = 0;   // cities laid under siege at the end of the week
-    } Tally;
+    } tally;
 
     // The step being processed: 1 to 21 in the step loop; it lives as long as the program.
     int16_t& CurrentStep() { return session.CurrentStep(); }

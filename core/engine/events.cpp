@@ -120,9 +120,10 @@ void WeatherTheStorm(Engine& e, const Row& unit) {
     switch (unit.Int("TroopType")) {
         case trooptype::kSeaGoing:
             if (overWater) {
+                int16_t x = unit.Int16("X");
+                int16_t y = unit.Int16("Y");
                 e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(number * 0.4), key);
-                ScatterRoute(e, key, static_cast<int16_t>(unit.Int("X")),
-                             static_cast<int16_t>(unit.Int("Y")));
+                ScatterRoute(e, key, x, y);
                 WriteReport(
                     e, troop::kUnit, key,
                     "The storms in this region are terrible, we have been blown off course and lost our bearing. Some of our number did not survive the storm.");

@@ -110,9 +110,9 @@ Scale AlignedScale(int64_t influencerAlignment, std::optional<int64_t> rulerAlig
 
 // One kingdom's gold in one zone, as stage A weighs it.
 struct Bid {
-    int64_t influencer = 0;                     // I
+    int32_t influencer = 0;                     // I
     int64_t zoneKey = 0;                        // Z
-    int64_t ruler = 0;                          // O, the zone's ruler
+    int32_t ruler = 0;                          // O, the zone's ruler
     double gold = 0;                            // G
     int64_t wholeGold = 0;                      // G as the whole number it is stored as, for a gift
     int16_t rulerReaction = reaction::kAllies;  // of the ruler towards the influencer
@@ -155,12 +155,12 @@ double AfterTheCity(Engine& e, const Bid& bid, double v) {
         "SELECT KingdomKey FROM Kingdom WHERE ThroneX = ? AND ThroneY = ? AND KingdomKey <> ? ORDER BY KingdomKey",
         city->x, city->y, bid.influencer);
     if (!capital) return v / 100;
-    int64_t receiver = capital->Int("KingdomKey");
-    auto I = static_cast<int32_t>(bid.influencer);
-    if (!Hostile(e.m_oEncounter.EncounterReaction(I, static_cast<int32_t>(receiver)))) {
+    int32_t receiver = capital->Int32("KingdomKey");
+    int32_t I = bid.influencer;
+    if (!Hostile(e.m_oEncounter.EncounterReaction(I, receiver))) {
         auto gold = static_cast<int64_t>(bid.gold);
         e.db.Exec("UPDATE Kingdom SET Gold = Gold + ? WHERE KingdomKey = ?", gold, receiver);
-        WriteSystemReport(e, static_cast<int32_t>(receiver),
+        WriteSystemReport(e, receiver,
                           "The kingdom of " + KingdomName(e.db, I) +
                               " has very generously sent us a gift of " + std::to_string(gold) + " Gold.");
     }
@@ -226,15 +226,15 @@ void ApplyToScales(Engine& e, const Bid& bid, const Row& zone, double v, bool al
 // Stage A: one kingdom's gold in one zone becomes points on the zone's scales.
 void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
     Bid bid;
-    bid.influencer = influence.Int("KingdomKey");
+    bid.influencer = influence.Int32("KingdomKey");
     bid.zoneKey = influence.Int("ZoneKey");
     bid.gold = influence.Dbl("Influence");
     bid.wholeGold = influence.Int("Influence");
     auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", bid.zoneKey);
     if (!zone) return;
-    bid.ruler = zone->Int("KingdomKey");
-    auto I = static_cast<int32_t>(bid.influencer);
-    auto O = static_cast<int32_t>(bid.ruler);
+    bid.ruler = zone->Int32("KingdomKey");
+    int32_t I = bid.influencer;
+    int32_t O = bid.ruler;
     if (bid.influencer != bid.ruler) bid.rulerReaction = e.m_oEncounter.EncounterReaction(O, I);
     bid.envoys = CharactersInZone(e.db, bid.influencer, bid.zoneKey);
 
@@ -255,26 +255,25 @@ void ApplyInfluence(Engine& e, const Row& influence, bool alignInfluence) {
 // Stage B: a challenged zone goes to the richest influencer fit to take it, or into anarchy.
 void Coup(Engine& e, const Row& zone) {
     int64_t zoneKey = zone.Int("ZoneKey");
-    int64_t former = zone.Int("KingdomKey");
+    int32_t former = zone.Int32("KingdomKey");
     auto formerRow = ReadKingdom(e.db, former);
     std::optional<int64_t> formerAlignment;
     if (formerRow) formerAlignment = formerRow->Int("Alignment");
 
-    int64_t taker = landowner::kNoRuler;
+    int32_t taker = landowner::kNoRuler;
     Rows bids = e.db.Query(
         "SELECT KingdomKey FROM Influence WHERE ZoneKey = ? AND KingdomKey > 0 ORDER BY "
         "Influence DESC, InfluenceKey",
         zoneKey);
     for (const auto& bid : bids) {
-        int64_t candidate = bid.Int("KingdomKey");
+        int32_t candidate = bid.Int32("KingdomKey");
         auto candidateRow = ReadKingdom(e.db, candidate);
         std::optional<int64_t> candidateAlignment;
         if (candidateRow) candidateAlignment = candidateRow->Int("Alignment");
         bool opposed = !formerRow ||
                        (formerAlignment == alignment::kGood && candidateAlignment == alignment::kEvil) ||
                        (formerAlignment == alignment::kEvil && candidateAlignment == alignment::kGood);
-        if (opposed || Hostile(e.m_oEncounter.EncounterReaction(static_cast<int32_t>(candidate),
-                                                                static_cast<int32_t>(former)))) {
+        if (opposed || Hostile(e.m_oEncounter.EncounterReaction(candidate, former))) {
             taker = candidate;
             break;
         }
@@ -291,20 +290,19 @@ void Coup(Engine& e, const Row& zone) {
     if (taker != landowner::kNoRuler) {
         if (former < 1) {
             WriteSystemReport(
-                e, static_cast<int32_t>(taker),
+                e, taker,
                 "There has been a political coup. we have gained control of  " + name + " from anarchy.");
         } else {
-            WriteSystemReport(e, static_cast<int32_t>(former),
+            WriteSystemReport(e, former,
                               "There has been a political coup. we have lost control of  " + name + " to " +
-                                  KingdomName(e.db, static_cast<int32_t>(taker)));
-            WriteSystemReport(e, static_cast<int32_t>(taker),
+                                  KingdomName(e.db, taker));
+            WriteSystemReport(e, taker,
                               "There has been a political coup. we have gained control of  " + name +
-                                  " from " + KingdomName(e.db, static_cast<int32_t>(former)));
+                                  " from " + KingdomName(e.db, former));
         }
     } else if (former >= 1) {
         WriteSystemReport(
-            e, static_cast<int32_t>(former),
-            "There has been a political coup. we have lost control of  " + name + " to anarchy.");
+            e, former, "There has been a political coup. we have lost control of  " + name + " to anarchy.");
     }
 
     // The land follows, except where troops at odds with the new ruler stand.
@@ -316,10 +314,9 @@ void Coup(Engine& e, const Row& zone) {
             "ORDER BY KingdomKey",
             hex.Int("X"), hex.Int("Y"), taker);
         for (const auto& occupier : occupiers) {
-            auto other = static_cast<int32_t>(occupier.Int("KingdomKey"));
-            auto N = static_cast<int32_t>(taker);
-            if (Hostile(e.m_oEncounter.EncounterReaction(N, other)) ||
-                Hostile(e.m_oEncounter.EncounterReaction(other, N))) {
+            auto other = occupier.Int32("KingdomKey");
+            if (Hostile(e.m_oEncounter.EncounterReaction(taker, other)) ||
+                Hostile(e.m_oEncounter.EncounterReaction(other, taker))) {
                 held = true;
                 break;
             }
@@ -335,7 +332,7 @@ void Coup(Engine& e, const Row& zone) {
 // Stage D: a secure ruler wins back the hexes of its zone that others hold, unless hostile troops stand
 // there. Hexes that changed hands this turn are left alone.
 void Consolidate(Engine& e, const Row& zone) {
-    int64_t ruler = zone.Int("KingdomKey");
+    int32_t ruler = zone.Int32("KingdomKey");
     auto rulerRow = ReadKingdom(e.db, ruler);
     double government = rulerRow ? rulerRow->Dbl("Government") : 0;
     double p = (zone.Dbl("InfluenceOwner") - zone.Dbl("InfluenceChallenger") - 50) + 2 * government;
@@ -353,8 +350,7 @@ void Consolidate(Engine& e, const Row& zone) {
             "SELECT KingdomKey FROM Unit WHERE X = ? AND Y = ? AND Number > 0 AND "
             "KingdomKey <> ? ORDER BY UnitKey",
             hex.Int("X"), hex.Int("Y"), ruler);
-        if (occupier && Hostile(e.m_oEncounter.EncounterReaction(
-                            static_cast<int32_t>(occupier->Int("KingdomKey")), static_cast<int32_t>(ruler))))
+        if (occupier && Hostile(e.m_oEncounter.EncounterReaction(occupier->Int32("KingdomKey"), ruler)))
             continue;
         e.db.Exec("UPDATE Location SET KingdomKey = ?, Changed = TRUE WHERE X = ? AND Y = ?", ruler,
                   hex.Int("X"), hex.Int("Y"));

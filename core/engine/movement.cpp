@@ -59,13 +59,6 @@ const TroopKind& CharacterKind() {
     return kind;
 }
 
-// A stored whole number read into a 16-bit field; a value that does not fit is an overflow.
-int16_t Int16Field(const Row& row, std::string_view name) {
-    int64_t v = row.Int(name);
-    if (v < INT16_MIN || v > INT16_MAX) ThrowFault(fault::kOverflow);
-    return static_cast<int16_t>(v);
-}
-
 // The rate given to TimeToMove for a troop's movement mode: halted and carried troops get 0, troops that
 // search or hide go at half or quarter speed.
 int16_t MoveRate(int16_t movement, int16_t moveMode) {
@@ -86,7 +79,7 @@ int16_t MoveRate(int16_t movement, int16_t moveMode) {
 // A flying troop moves at every even step whatever its rate; any other at the steps its rate gives.
 bool HasMoveTick(const Engine& e, const Row& troop) {
     if (troop.Bool("Fly")) return e.CurrentStep() % 2 == 0;
-    return TimeToMove(e, MoveRate(Int16Field(troop, "Movement"), Int16Field(troop, "MoveMode")));
+    return TimeToMove(e, MoveRate(troop.Int16("Movement"), troop.Int16("MoveMode")));
 }
 
 std::string MovedToArea(int16_t x, int16_t y) {
@@ -96,17 +89,17 @@ std::string MovedToArea(int16_t x, int16_t y) {
 // Move ticks the troop needs to enter the waypoint's hex from its own; below 1 it cannot be entered.
 int16_t EntryCost(Engine& e, const TroopKind& kind, const Row& troop, int16_t x, int16_t y,
                   const Row& waypoint) {
-    int16_t wx = Int16Field(waypoint, "X");
-    int16_t wy = Int16Field(waypoint, "Y");
+    int16_t wx = waypoint.Int16("X");
+    int16_t wy = waypoint.Int16("Y");
     // The map's cells are not checked on access: a hex off the map is refused here instead.
     if (!e.m_oMap.OnMap(x, y) || !e.m_oMap.OnMap(wx, wy)) ThrowFault(fault::kSubscript);
     MovingTroop mover;
     mover.isCharacter = &kind == &CharacterKind();
-    mover.troopType = mover.isCharacter ? trooptype::kCharacter : Int16Field(troop, "TroopType");
+    mover.troopType = mover.isCharacter ? trooptype::kCharacter : troop.Int16("TroopType");
     mover.raceKey = troop.Int32("RaceKey");
     mover.fly = troop.Bool("Fly");
     mover.homeless = !mover.isCharacter && !e.KnownRace(mover.raceKey);
-    return HexEntryCost(e.m_oMap, e.m_oRace, mover, x, y, wx, wy, Int16Field(waypoint, "Terrain"));
+    return HexEntryCost(e.m_oMap, e.m_oRace, mover, x, y, wx, wy, waypoint.Int16("Terrain"));
 }
 
 // On arrival the troop takes up the orders planned at the waypoint, slot by slot; an empty slot falls
@@ -136,10 +129,10 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
                                   key);
     if (!waypoint) return;
 
-    int16_t x = Int16Field(troop, "X");
-    int16_t y = Int16Field(troop, "Y");
-    int16_t wx = Int16Field(*waypoint, "X");
-    int16_t wy = Int16Field(*waypoint, "Y");
+    int16_t x = troop.Int16("X");
+    int16_t y = troop.Int16("Y");
+    int16_t wx = waypoint->Int16("X");
+    int16_t wy = waypoint->Int16("Y");
     const std::string markReached =
         "UPDATE " + kind.orderTable + " SET TurnNumber = ? WHERE " + kind.orderKey + " = ?";
     const Value& waypointKey = (*waypoint)[kind.orderKey];
@@ -176,10 +169,10 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
 
 // One random step of a living beast, its meal where it lands, and who sees it there.
 void MoveBeast(Engine& e, const Row& beast) {
-    if (!TimeToMove(e, Int16Field(beast, "Movement"))) return;
+    if (!TimeToMove(e, beast.Int16("Movement"))) return;
     int32_t key = beast.Int32("BeastKey");
-    int16_t x = Int16Field(beast, "X");
-    int16_t y = Int16Field(beast, "Y");
+    int16_t x = beast.Int16("X");
+    int16_t y = beast.Int16("Y");
     RandomMove(e, x, y);
     int32_t attack = beast.Int32("Attack");
     e.Trap(kMovementPhase, [&] { attack = FeedBeast(e, key, x, y, attack, beast.Int32("Defence")); });
@@ -320,8 +313,8 @@ void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
     for (const auto& beast : beasts) {
         int32_t key = beast.Int32("BeastKey");
         int32_t attack = FeedBeast(e, key, x, y, beast.Int32("Attack"), beast.Int32("Defence"));
-        int64_t owner = e.db.Scalar("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt();
-        if (owner > 0) RecordSighting(e, target::kBeast, key, static_cast<int32_t>(owner), x, y);
+        int32_t owner = e.db.Scalar("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt32();
+        if (owner > 0) RecordSighting(e, target::kBeast, key, owner, x, y);
         e.db.Exec("UPDATE Beast SET Attack = ? WHERE BeastKey = ?", attack, key);
     }
 }

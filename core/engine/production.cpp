@@ -62,8 +62,8 @@ double VolunteerChance(Engine& e, const Row& kingdom) {
 
 // A new character at the court, of a race of the kingdom's alignment (or a neutral one).
 void AddVolunteer(Engine& e, const Row& kingdom) {
-    int64_t key = kingdom.Int("KingdomKey");
-    auto alignment = static_cast<int16_t>(kingdom.Int("Alignment"));
+    int32_t key = kingdom.Int32("KingdomKey");
+    auto alignment = kingdom.Int16("Alignment");
     if (!AnyVolunteerRace(e.db, alignment)) return;
     int32_t race = 0;
     while (race == 0) {
@@ -81,8 +81,7 @@ void AddVolunteer(Engine& e, const Row& kingdom) {
         "0, 0, 0, 0, 0, 0)",
         characterKey, "(New Character)", key, race, type, movement, kingdom.Int("ThroneX"),
         kingdom.Int("ThroneY"), movemode::kFull);
-    WriteSystemReport(e, static_cast<int32_t>(key),
-                      "A new character has volunteered for action at your court.");
+    WriteSystemReport(e, key, "A new character has volunteered for action at your court.");
 }
 
 }  // namespace
@@ -159,7 +158,7 @@ void DoProductionGeneral(Engine& e) {
     ForEachRow(
         e, "DoProductionGeneral", "SELECT KingdomKey, Gold, Power, Economy FROM Kingdom ORDER BY KingdomKey",
         [&](const Row& kingdom) {
-            int64_t key = kingdom.Int("KingdomKey");
+            int32_t key = kingdom.Int32("KingdomKey");
             auto count = [&](const char* sql, auto... code) {
                 return e.db.Scalar(sql, key, code...).AsDouble();
             };
@@ -182,11 +181,10 @@ void DoProductionGeneral(Engine& e) {
             int32_t power = RoundToInt32(kingdom.Dbl("Power") + revenue);
             e.db.Exec("UPDATE Kingdom SET Gold = ?, Power = ? WHERE KingdomKey = ?", gold, power, key);
 
-            auto kingdomKey = static_cast<int32_t>(key);
-            WriteSystemReport(e, kingdomKey,
+            WriteSystemReport(e, key,
                               "This weeks revenues amounted to " + FormatThousands(income) + " gold.");
             if (losses > 0)
-                WriteSystemReport(e, kingdomKey,
+                WriteSystemReport(e, key,
                                   "Beasts in the kingdom have caused losses amounting to " +
                                       FormatThousands(losses) + " gold.");
         });
@@ -229,14 +227,14 @@ void DoDevelopment(Engine& e) {
     // checked against the orders when the turn opened.
     Rows kingdoms = e.db.Query("SELECT * FROM Kingdom WHERE Development > 0 ORDER BY KingdomKey");
     for (const auto& kingdom : kingdoms) {
-        int64_t key = kingdom.Int("KingdomKey");
+        int32_t key = kingdom.Int32("KingdomKey");
         int64_t ordered = kingdom.Int("Development");
         for (const auto& area : kAreas) {
             if ((ordered & area.bit) == 0 || kingdom.Int(area.column) >= kMaxDevelopmentLevel) continue;
             e.db.Exec(std::string("UPDATE Kingdom SET ") + area.column + " = " + area.column +
                           " + 1, Power = Power - ? WHERE KingdomKey = ?",
                       kDevelopmentCost, key);
-            WriteSystemReport(e, static_cast<int32_t>(key), area.message);
+            WriteSystemReport(e, key, area.message);
         }
         e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
     }

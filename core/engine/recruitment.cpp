@@ -151,22 +151,23 @@ double RecruitersWeight(Engine& e, int64_t kingdomKey, int64_t zoneKey) {
 // Steps 8 to 13: the levy at that fraction of the zone's people, its troop type (the one asked for when the
 // race fields it, troopType < 0 lets the zone choose), the new unit on the zone's first hex (by the water
 // for ships), and the people pay for it.
-void RaiseUnit(Engine& e, const Row& kingdom, int64_t zoneKey, const HexPosition& firstHex, double fraction,
+void RaiseUnit(Engine& e, const Row& kingdom, int32_t zoneKey, const HexPosition& firstHex, double fraction,
                int16_t troopType) {
     // The zone is read afresh: its people may have paid for a reinforcement or another unit already.
     auto zone = e.db.QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", zoneKey);
     if (!zone) return;
+    int32_t owner = zone->Int32("KingdomKey");
     int64_t kingdomAlignment = kingdom.Int("Alignment");
     auto levy = DrawLevy(e, kingdomAlignment, *zone, fraction);
     if (!levy) return;
-    auto race = static_cast<int32_t>(levy->race);
+    auto race = NarrowInt<int32_t>(levy->race);
 
     int16_t type;
     if (troopType >= 0 && TroopTypeAllowed(e, race, troopType)) {
         type = troopType;
         levy->men = RoundHalfEven(levy->men * RequestedTypeScale(type));
     } else {
-        type = SelectTroopType(e, race, static_cast<int32_t>(zoneKey));
+        type = SelectTroopType(e, race, zoneKey);
     }
 
     HexPosition at = firstHex;
@@ -174,10 +175,8 @@ void RaiseUnit(Engine& e, const Row& kingdom, int64_t zoneKey, const HexPosition
         if (auto water = FirstZoneHex(e.db, zoneKey, ZoneHexes::Waterside)) at = *water;
     }
 
-    int64_t owner = zone->Int("KingdomKey");
     WriteSystemReport(
-        e, static_cast<int32_t>(owner),
-        "A new unit awaits your orders at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        e, owner, "A new unit awaits your orders at " + std::to_string(at.x) + "," + std::to_string(at.y));
 
     FightingValues values = RaceFightingValues(e.db, race);
     TroopShape shape = ShapeOf(type);
@@ -197,7 +196,7 @@ void RaiseUnit(Engine& e, const Row& kingdom, int64_t zoneKey, const HexPosition
 // Raising a unit in one zone of one kingdom: a zone still waiting counts up, the chance comes from the
 // zone's influence, its recruiters, its wait and the kingdom's piety (one draw); a zone without hexes goes.
 void ActivateZone(Engine& e, const Row& kingdom, const Row& zoneRow, int16_t troopType) {
-    int64_t zoneKey = zoneRow.Int("ZoneKey");
+    int32_t zoneKey = zoneRow.Int32("ZoneKey");
     int64_t waiting = zoneRow.Int("UnitKey");
     if (waiting < 0) {
         ++waiting;
@@ -288,10 +287,10 @@ void ReinforceGarrison(Engine& e, const Row& kingdom, int64_t zoneKey) {
     if (!unit) return;
 
     double added = Reinforcements(unit->Int("TroopType"), recruits);
-    int64_t unitKey = unit->Int("UnitKey");
+    int32_t unitKey = unit->Int32("UnitKey");
     e.db.Exec("UPDATE Unit SET Number = ? WHERE UnitKey = ?", RoundToInt32(unit->Dbl("Number") + added),
               unitKey);
-    WriteReport(e, troop::kUnit, static_cast<int32_t>(unitKey),
+    WriteReport(e, troop::kUnit, unitKey,
                 "We have been sent reinforcments. " + std::to_string(static_cast<int64_t>(added)) +
                     " new troops have swelled our ranks.");
     PayRecruits(e.db, kingdomAlignment, zoneKey, recruits);
@@ -336,12 +335,12 @@ void RaiseMilitia(Engine& e, const Row& city) {
     int64_t kingdomAlignment = city.Int("Alignment");
     auto levy = DrawLevy(e, kingdomAlignment, *zone, 0.2);
     if (!levy) return;
-    auto race = static_cast<int32_t>(levy->race);
+    auto race = NarrowInt<int32_t>(levy->race);
     int64_t x = city.Int("X");
     int64_t y = city.Int("Y");
-    int64_t owner = zone->Int("KingdomKey");
+    int32_t owner = zone->Int32("KingdomKey");
     WriteSystemReport(
-        e, static_cast<int32_t>(owner),
+        e, owner,
         "A new militia has been raised to defend the city at " + std::to_string(x) + "," + std::to_string(y));
 
     FightingValues values = RaceFightingValues(e.db, race);

@@ -68,8 +68,7 @@ void seige(Engine& e) {
         e, "seige", "SELECT * FROM Location WHERE Terrain = ? ORDER BY rowid",
         [&](const Row& city) {
             if (city.Int("KingdomKey") > 0)
-                laySeige(e, static_cast<int16_t>(city.Int("X")), static_cast<int16_t>(city.Int("Y")),
-                         city.Int32("KingdomKey"));
+                laySeige(e, city.Int16("X"), city.Int16("Y"), city.Int32("KingdomKey"));
         },
         terrain::kCity);
 }
@@ -84,7 +83,7 @@ void laySeige(Engine& e, int16_t x, int16_t y, int32_t kingdomKey) {
         const auto factor = SiegeFactor(OpennessScore(hostile));
         if (!factor) return;
         const double f = *factor;
-        ++e.Tally.sieges;
+        ++e.tally.sieges;
 
         ForEachRow(
             e, "laySeige", "SELECT * FROM Unit WHERE X = ? AND Y = ? AND Number > 0 ORDER BY UnitKey",
@@ -151,16 +150,15 @@ void CityFallen(Engine& e, int32_t kingdomKey, int32_t newKingdomKey, int16_t x,
         ForEachRow(
             e, "CityFallen", "SELECT * FROM Unit WHERE KingdomKey = ? ORDER BY UnitKey",
             [&](const Row& unit) {
-                RecordSighting(e, target::kUnit, unit.Int32("UnitKey"), newKingdomKey,
-                               static_cast<int16_t>(unit.Int("X")), static_cast<int16_t>(unit.Int("Y")));
+                RecordSighting(e, target::kUnit, unit.Int32("UnitKey"), newKingdomKey, unit.Int16("X"),
+                               unit.Int16("Y"));
             },
             kingdomKey);
         ForEachRow(
             e, "CityFallen", "SELECT * FROM Character WHERE KingdomKey = ? ORDER BY CharacterKey",
             [&](const Row& character) {
                 RecordSighting(e, target::kCharacter, character.Int32("CharacterKey"), newKingdomKey,
-                               static_cast<int16_t>(character.Int("X")),
-                               static_cast<int16_t>(character.Int("Y")));
+                               character.Int16("X"), character.Int16("Y"));
             },
             kingdomKey);
     });

@@ -301,11 +301,11 @@ void Seek(Engine& e, int32_t casterKey) {
 void Diversion(Engine& e, int32_t casterKey, int32_t targetKey) {
     auto target = e.db.QueryRow("SELECT Name, X, Y FROM Unit WHERE UnitKey = ?", targetKey);
     if (!target) return;
+    // The unit keeps as many steps as it had, but they now wander from where it stands.
+    auto x = target->Int16("X");
+    auto y = target->Int16("Y");
     WriteReport(e, troop::kUnit, targetKey, "The area is not as it should be, we appear to be lost.");
     ToCaster(e, casterKey, "Cast the divert spell on " + target->Text("Name") + ".");
-    // The unit keeps as many steps as it had, but they now wander from where it stands.
-    auto x = static_cast<int16_t>(target->Int("X"));
-    auto y = static_cast<int16_t>(target->Int("Y"));
     ForEachRow(
         e, kProc,
         "SELECT UnitOrderKey FROM UnitOrder WHERE UnitKey = ? AND TurnNumber = 0 ORDER BY UnitOrderKey",

@@ -178,7 +178,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
     e.Trap("ProcessTurn",
-           [&] { e.MaxWounds = static_cast<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
+           [&] { e.MaxWounds = NarrowInt<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
     e.TerrainAltered = false;
     e.SlowTime = false;
 
@@ -194,7 +194,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
         e.ui.Message("Error, no game turn record found", Icon::Critical);
         return false;
     }
-    e.CurrentTurn = static_cast<int16_t>(game->Int("Turn") + 1);
+    e.CurrentTurn = NarrowInt<int16_t>(game->Int("Turn") + 1);
 
     std::string missing;
     for (const auto& player : e.db.Query("SELECT * FROM Player ORDER BY PlayerKey")) {
@@ -216,8 +216,8 @@ bool ProcessTurn(Session& session, TurnResult& result) {
     turn.Commit();
 
     result.turn = e.CurrentTurn;
-    result.battles = e.Tally.battles;
-    result.sieges = e.Tally.sieges;
+    result.battles = e.tally.battles;
+    result.sieges = e.tally.sieges;
     result.errors = e.log.ErrorCount();
     if (e.log.ErrorCount() >= 1) {
         e.ui.SetClipboardText(e.log.ErrorLogText());
@@ -228,10 +228,10 @@ bool ProcessTurn(Session& session, TurnResult& result) {
                 : std::string(
                       "There were errors during adjudication. The following text has been placed in the clipboard, please use CTRL-V to paste in to notepad and contact the author.");
         text += std::string(kCrLf) + kCrLf + e.log.ErrorLogText();
-        if (!e.GameMasterReport.empty()) text += std::string(kCrLf) + e.GameMasterReport;
+        if (!e.gameMasterReport.empty()) text += std::string(kCrLf) + e.gameMasterReport;
         e.ui.Message(text, Icon::Warning, "Skarnhold");
-    } else if (!e.GameMasterReport.empty()) {
-        e.ui.Message(e.GameMasterReport, Icon::Information, "Skarnhold");
+    } else if (!e.gameMasterReport.empty()) {
+        e.ui.Message(e.gameMasterReport, Icon::Information, "Skarnhold");
     }
     return true;
 }

@@ -57,16 +57,16 @@ UnitRow UnitFromRow(int32_t unitKey, const Row& row) {
     UnitRow u;
     u.key = unitKey;
     u.kingdom = row.Int32("KingdomKey");
-    u.x = static_cast<int16_t>(row.Int("X"));
-    u.y = static_cast<int16_t>(row.Int("Y"));
+    u.x = row.Int16("X");
+    u.y = row.Int16("Y");
     u.number = row.Int32("Number");
-    u.troopType = static_cast<int16_t>(row.Int("TroopType"));
+    u.troopType = row.Int16("TroopType");
     u.race = row.Int32("RaceKey");
-    u.order1 = static_cast<int16_t>(row.Int("Order1"));
+    u.order1 = row.Int16("Order1");
     u.condition1 = row.Int32("Condition1");
-    u.order2 = static_cast<int16_t>(row.Int("Order2"));
+    u.order2 = row.Int16("Order2");
     u.condition2 = row.Int32("Condition2");
-    u.moveMode = static_cast<int16_t>(row.Int("MoveMode"));
+    u.moveMode = row.Int16("MoveMode");
     u.storedMoveMode = row.Int("MoveMode");
     u.attachedTo = row.Int32("AttachedTo");
     return u;
@@ -258,8 +258,7 @@ bool Disband(Engine& e, UnitRow& u) {
 }
 
 bool Entrench(Engine& e, UnitRow& u) {
-    int32_t owner = static_cast<int32_t>(
-        e.db.Scalar("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", u.x, u.y).AsInt());
+    int32_t owner = e.db.Scalar("SELECT KingdomKey FROM Location WHERE X = ? AND Y = ?", u.x, u.y).AsInt32();
     // Land without an owner counts as neutral: only own or friendly land can be made secure.
     if (owner != u.kingdom && e.m_oEncounter.EncounterReaction(owner, u.kingdom) > reaction::kFriendly) {
         Report(e, u.key, "Could not entrench here as this area is not secure.");
@@ -283,9 +282,9 @@ void SeizeHex(Engine& e, int32_t unitKey, int16_t posture, int16_t x, int16_t y,
 
     auto hex = LocationAt(e, x, y);
     if (!hex) return;
-    auto terrain = static_cast<int16_t>(hex->terrain);
+    auto terrain = NarrowInt<int16_t>(hex->terrain);
     if (terrain == terrain::kLake || terrain == terrain::kOcean || terrain == terrain::kIceFlow) return;
-    auto owner = static_cast<int32_t>(hex->kingdom);
+    auto owner = NarrowInt<int32_t>(hex->kingdom);
     if (owner == 0) return;
     if (!(owner < 0 || e.m_oEncounter.EncounterReaction(kingdom, owner) > reaction::kNeutral)) return;
 
@@ -433,9 +432,17 @@ void CarryOutUnitOrder(Engine& e, int32_t unitKey, int16_t order, int32_t condit
 // One unit in the action phase: its two orders, then whether it seizes its hex. u is the unit's row as the
 // phase's list read it; merged: see Merge.
 void ActUnit(Engine& e, const Row& u, std::set<int32_t>& merged) {
+    // Every field is narrowed before the unit acts: a unit whose row holds a value that does not fit its
+    // field (a position beyond 16 bits, say) is logged and does nothing, rather than act somewhere else.
     int32_t key = u.Int32("UnitKey");
-    auto order1 = static_cast<int16_t>(u.Int("Order1"));
-    auto order2 = static_cast<int16_t>(u.Int("Order2"));
+    auto order1 = u.Int16("Order1");
+    auto order2 = u.Int16("Order2");
+    int32_t condition1 = u.Int32("Condition1");
+    int32_t condition2 = u.Int32("Condition2");
+    auto posture = u.Int16("Order");
+    auto x = u.Int16("X");
+    auto y = u.Int16("Y");
+    int32_t kingdom = u.Int32("KingdomKey");
     // Most units have nothing queued. When both orders only set the movement mode, the unit's row as the
     // list read it serves both and the seizure test, and as nothing reads the mode between them, it is
     // written once, after the second, and only when it changed. Otherwise the row read for the first
@@ -443,11 +450,10 @@ void ActUnit(Engine& e, const Row& u, std::set<int32_t>& merged) {
     bool oneWrite = OnlySetsMoveMode(order1) && OnlySetsMoveMode(order2);
     std::optional<UnitRow> held;
     if (oneWrite && !merged.count(key)) held = UnitFromRow(key, u);
-    CarryOutUnitOrder(e, key, order1, u.Int32("Condition1"), true, oneWrite, held, &merged);
-    CarryOutUnitOrder(e, key, order2, u.Int32("Condition2"), false, oneWrite, held, &merged);
+    CarryOutUnitOrder(e, key, order1, condition1, true, oneWrite, held, &merged);
+    CarryOutUnitOrder(e, key, order2, condition2, false, oneWrite, held, &merged);
     if (held) e.Trap(kActionUnitOrder, [&] { StoreMoveMode(e, *held); });
-    SeizeHex(e, key, static_cast<int16_t>(u.Int("Order")), static_cast<int16_t>(u.Int("X")),
-             static_cast<int16_t>(u.Int("Y")), u.Int32("KingdomKey"), u.Bool("Fly"), held);
+    SeizeHex(e, key, posture, x, y, kingdom, u.Bool("Fly"), held);
 }
 
 }  // namespace
@@ -463,9 +469,8 @@ void ActionPhase(Engine& e) {
         "SELECT CharacterKey, Order1, Condition1, Order2, Condition2 FROM Character WHERE Health <= ? ORDER BY "
         "CharacterKey",
         [&](const Row& c) {
-            ActionCharacterOrders(e, c.Int32("CharacterKey"), static_cast<int16_t>(c.Int("Order1")),
-                                  c.Int32("Condition1"), static_cast<int16_t>(c.Int("Order2")),
-                                  c.Int32("Condition2"));
+            ActionCharacterOrders(e, c.Int32("CharacterKey"), c.Int16("Order1"), c.Int32("Condition1"),
+                                  c.Int16("Order2"), c.Int32("Condition2"));
         },
         e.MaxWounds);
 

@@ -71,22 +71,21 @@ void BurryTheDead(Engine& e) {
 }
 
 void CheckForCheating(Engine& e) {
-    ForEachRow(
-        e, "CheckForCheating",
-        "SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey",
-        [&](const Row& kingdom) {
-            int64_t key = kingdom.Int("KingdomKey");
-            if (InfluenceBeyondGold(kingdom.Int("Gold"), InfluenceSpent(e.db, static_cast<int32_t>(key)))) {
-                e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
-                e.GameMasterReport +=
-                    kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
-            }
-            if (DevelopmentBeyondPower(kingdom.Int("Development"), kingdom.Int("Power"))) {
-                e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
-                e.GameMasterReport +=
-                    kingdom.Text("Name") + " attempted to develop more than it has power to do so." + kCrLf;
-            }
-        });
+    ForEachRow(e, "CheckForCheating",
+               "SELECT KingdomKey, Gold, Name, Development, Power FROM Kingdom ORDER BY KingdomKey",
+               [&](const Row& kingdom) {
+                   int32_t key = kingdom.Int32("KingdomKey");
+                   if (InfluenceBeyondGold(kingdom.Int("Gold"), InfluenceSpent(e.db, key))) {
+                       e.db.Exec("DELETE FROM Influence WHERE KingdomKey = ?", key);
+                       e.gameMasterReport +=
+                           kingdom.Text("Name") + " attempted to spend more gold than it had." + kCrLf;
+                   }
+                   if (DevelopmentBeyondPower(kingdom.Int("Development"), kingdom.Int("Power"))) {
+                       e.db.Exec("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?", key);
+                       e.gameMasterReport += kingdom.Text("Name") +
+                                             " attempted to develop more than it has power to do so." + kCrLf;
+                   }
+               });
 }
 
 }  // namespace skar

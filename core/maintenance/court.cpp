@@ -18,10 +18,6 @@ bool KingdomExists(Db& db, int32_t kingdomKey) {
     return db.QueryRow("SELECT KingdomKey FROM Kingdom WHERE KingdomKey = ?", kingdomKey).has_value();
 }
 
-int16_t Small(const Row& row, std::string_view column) {
-    return static_cast<int16_t>(row.Int(column));
-}
-
 // The number of characters of a UTF-8 text, and the text cut after that many characters.
 size_t CharacterCount(std::string_view text) {
     size_t count = 0;
@@ -48,17 +44,17 @@ std::optional<CourtKingdom> ReadCourtKingdom(Db& db, int32_t kingdomKey) {
     if (!row) return std::nullopt;
     CourtKingdom k;
     k.name = TrimmedText(row->Text("Name"));
-    k.alignment = Small(*row, "Alignment");
+    k.alignment = row->Int16("Alignment");
     k.gold = row->Int("Gold");
     k.power = row->Int("Power");
     k.throne = TrimmedText(row->Text("Throne"));
-    k.throneX = Small(*row, "ThroneX");
-    k.throneY = Small(*row, "ThroneY");
-    k.government = Small(*row, "Government");
-    k.military = Small(*row, "Military");
-    k.economy = Small(*row, "Economy");
-    k.religion = Small(*row, "Religion");
-    k.development = Small(*row, "Development");
+    k.throneX = row->Int16("ThroneX");
+    k.throneY = row->Int16("ThroneY");
+    k.government = row->Int16("Government");
+    k.military = row->Int16("Military");
+    k.economy = row->Int16("Economy");
+    k.religion = row->Int16("Religion");
+    k.development = row->Int16("Development");
     return k;
 }
 

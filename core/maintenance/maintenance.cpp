@@ -44,13 +44,15 @@ void AutoZone(Session& session, const std::function<void(double)>& progress) {
     for (const auto& hex :
          db.Query("SELECT X, Y, Terrain FROM Location WHERE Terrain NOT IN (?, ?, ?) ORDER BY rowid",
                   terrain::kLake, terrain::kOcean, terrain::kIceFlow)) {
-        int x = hex.Int32("X");
-        int y = hex.Int32("Y");
+        // A row beyond 16 bits is off the map as much as one beyond its edge.
+        const int64_t column = hex.Int("X"), row = hex.Int("Y");
+        if (!FitsInt<int16_t>(column) || !FitsInt<int16_t>(row)) continue;
+        const auto x = NarrowInt<int16_t>(column);
+        const auto y = NarrowInt<int16_t>(row);
         if (!map.OnMap(x, y)) continue;
         if (map.Zone(x, y) <= 0) {
             int32_t zone = CreateZone(db, session.random(), std::to_string(x) + "," + std::to_string(y));
-            FloodFillZone(db, map, static_cast<int16_t>(x), static_cast<int16_t>(y), zone,
-                          static_cast<int16_t>(hex.Int("Terrain")));
+            FloodFillZone(db, map, x, y, zone, hex.Int16("Terrain"));
             RepopulateZone(db, session.random(), zone);
         }
         if (progress) progress((y + x * (session.MapMaxY() + 1.0)) / hexes);
@@ -101,7 +103,7 @@ bool CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
         // A race of the kingdom's alignment from some terrain class; drawn again until one is found.
         for (int attempt = 0; race == 0; ++attempt) {
             auto terrainClass = static_cast<int16_t>(RoundHalfEven(10 * random.Next() - 1));
-            race = ChooseRace(db, random, static_cast<int16_t>(kingdom->Int("Alignment")), terrainClass);
+            race = ChooseRace(db, random, kingdom->Int16("Alignment"), terrainClass);
             if (attempt > 1000)
                 throw RuntimeFault(fault::kInvalidCall, "No race fits this kingdom's alignment.");
         }

@@ -36,7 +36,7 @@ std::vector<ListItem> RecordList(Db& db, std::string_view table) {
     std::vector<ListItem> items;
     for (const Row& row :
          db.Query("SELECT " + key + ", Name FROM " + std::string(table) + " ORDER BY " + key))
-        items.push_back({row.Text("Name"), static_cast<int32_t>(row[0].AsInt())});
+        items.push_back({row.Text("Name"), row[0].AsInt32()});
     return items;
 }
 
@@ -102,7 +102,7 @@ std::vector<Hex> CityHexes(Db& db) {
     std::vector<Hex> cities;
     for (const Row& row :
          db.Query("SELECT X, Y FROM Location WHERE Terrain = ? ORDER BY Y, X", terrain::kCity))
-        cities.push_back({static_cast<int16_t>(row.Int("X")), static_cast<int16_t>(row.Int("Y"))});
+        cities.push_back({row.Int16("X"), row.Int16("Y")});
     return cities;
 }
 
@@ -121,12 +121,10 @@ void GiveThrone(Db& db, int32_t kingdomKey, Hex city) {
 std::optional<KingdomDetails> ReadKingdom(Db& db, int32_t kingdomKey) {
     auto row = db.QueryRow("SELECT * FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
     if (!row) return std::nullopt;
-    KingdomDetails kingdom{row->Text("Name"),  row->Text("Throne"),
-                           std::nullopt,       static_cast<int16_t>(row->Int("Alignment")),
-                           row->Int32("Gold"), row->Int32("Power")};
+    KingdomDetails kingdom{row->Text("Name"),       row->Text("Throne"), std::nullopt,
+                           row->Int16("Alignment"), row->Int32("Gold"),  row->Int32("Power")};
     if (row->Int("ThroneX") != kNoThrone || row->Int("ThroneY") != kNoThrone)
-        kingdom.throneCity =
-            Hex{static_cast<int16_t>(row->Int("ThroneX")), static_cast<int16_t>(row->Int("ThroneY"))};
+        kingdom.throneCity = Hex{row->Int16("ThroneX"), row->Int16("ThroneY")};
     return kingdom;
 }
 
@@ -227,7 +225,7 @@ void DeleteKingdom(Db& db, int32_t kingdomKey) {
 std::string ProduceKingdomUnits(Session& session, int32_t kingdomKey) {
     session.errors().ClearErrorLog();
     Engine e(session);
-    e.CurrentTurn = static_cast<int16_t>(GameTurn(session) + 1);
+    e.CurrentTurn = NarrowInt<int16_t>(GameTurn(session) + 1);
     InitialiseAdjudication(e);
     Db::Savepoint transaction(session.db());
     DoProductionUnitActivate(e, kingdomKey);
@@ -251,14 +249,14 @@ std::optional<RaceDetails> ReadRace(Db& db, int32_t raceKey) {
     if (!row) return std::nullopt;
     RaceDetails race;
     race.name = row->Text("Name");
-    race.alignment = static_cast<int16_t>(row->Int("Alignment"));
-    race.attack = static_cast<int16_t>(row->Int("Attack"));
-    race.defence = static_cast<int16_t>(row->Int("Defence"));
+    race.alignment = row->Int16("Alignment");
+    race.attack = row->Int16("Attack");
+    race.defence = row->Int16("Defence");
     for (int type = 0; type < 5; ++type)
-        race.move[type] = static_cast<int16_t>(row->Int(kRaceMoveColumns[type]));
-    race.terrain = static_cast<int16_t>(row->Int("Terrain"));
-    race.habitat1 = static_cast<int16_t>(row->Int("Habitat1"));
-    race.habitat2 = static_cast<int16_t>(row->Int("Habitat2"));
+        race.move[type] = row->Int16(kRaceMoveColumns[type]);
+    race.terrain = row->Int16("Terrain");
+    race.habitat1 = row->Int16("Habitat1");
+    race.habitat2 = row->Int16("Habitat2");
     return race;
 }
 
@@ -322,7 +320,7 @@ std::vector<ListItem> RacesForAlignment(Db& db, int16_t kingdomAlignment) {
         rows = db.Query("SELECT RaceKey, Name FROM Race ORDER BY RaceKey");
     std::vector<ListItem> races;
     for (const Row& row : rows)
-        races.push_back({row.Text("Name"), static_cast<int32_t>(row.Int("RaceKey"))});
+        races.push_back({row.Text("Name"), row.Int32("RaceKey")});
     return races;
 }
 
@@ -365,26 +363,17 @@ FightingValues UnitFightingValues(Db& db, int16_t troopType, int32_t raceKey) {
 std::optional<UnitDetails> ReadUnit(Db& db, int32_t unitKey) {
     auto row = db.QueryRow("SELECT * FROM Unit WHERE UnitKey = ?", unitKey);
     if (!row) return std::nullopt;
-    return UnitDetails{row->Text("Name"),
-                       row->Int32("KingdomKey"),
-                       static_cast<int16_t>(row->Int("X")),
-                       static_cast<int16_t>(row->Int("Y")),
-                       row->Int32("Number"),
-                       row->Int32("RaceKey"),
-                       static_cast<int16_t>(row->Int("TroopType"))};
+    return UnitDetails{row->Text("Name"),      row->Int32("KingdomKey"), row->Int16("X"),
+                       row->Int16("Y"),        row->Int32("Number"),     row->Int32("RaceKey"),
+                       row->Int16("TroopType")};
 }
 
 std::optional<CharacterDetails> ReadCharacter(Db& db, int32_t characterKey) {
     auto row = db.QueryRow("SELECT * FROM Character WHERE CharacterKey = ?", characterKey);
     if (!row) return std::nullopt;
-    return CharacterDetails{row->Text("Name"),
-                            row->Int32("KingdomKey"),
-                            static_cast<int16_t>(row->Int("X")),
-                            static_cast<int16_t>(row->Int("Y")),
-                            static_cast<int16_t>(row->Int("Movement")),
-                            row->Int32("RaceKey"),
-                            static_cast<int16_t>(row->Int("Type")),
-                            static_cast<int16_t>(row->Int("Health"))};
+    return CharacterDetails{row->Text("Name"),  row->Int32("KingdomKey"), row->Int16("X"),
+                            row->Int16("Y"),    row->Int16("Movement"),   row->Int32("RaceKey"),
+                            row->Int16("Type"), row->Int16("Health")};
 }
 
 void StoreUnit(Session& session, int32_t unitKey, const UnitDetails& details) {

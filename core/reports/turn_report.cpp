@@ -54,7 +54,7 @@ class ReportBuilder {
              db_.Query("SELECT EncounteredKey, Response FROM KingdomEncounter WHERE KingdomKey = ? "
                        "ORDER BY EncounteredKey",
                        k_))
-            stances_[row.Int32("EncounteredKey")] = static_cast<int16_t>(row.Int("Response"));
+            stances_[row.Int32("EncounteredKey")] = row.Int16("Response");
     }
 
     Json Build(const ReportSubject& subject) {
@@ -88,7 +88,7 @@ class ReportBuilder {
     // A kingdom by key and name; null for no kingdom (no ruler, nothing recorded, a beast's).
     Json KingdomRef(int64_t key) const {
         if (key <= 0) return nullptr;
-        return Json{{"key", key}, {"name", KingdomNameOf(static_cast<int32_t>(key))}};
+        return Json{{"key", key}, {"name", KingdomNameOf(NarrowInt<int32_t>(key))}};
     }
     int16_t StanceTowards(int32_t other) const {
         if (other == k_) return reaction::kAllies;
@@ -111,8 +111,7 @@ class ReportBuilder {
         Json j;
         j["key"] = k_;
         j["name"] = TrimSpaces(kingdom.Text("Name"));
-        j["alignment"] =
-            Coded(kingdom.Int("Alignment"), AlignmentName(static_cast<int16_t>(kingdom.Int("Alignment"))));
+        j["alignment"] = Coded(kingdom.Int("Alignment"), AlignmentName(kingdom.Int16("Alignment")));
         Json throne{{"name", TrimSpaces(kingdom.Text("Throne"))}, {"x", nullptr}, {"y", nullptr}};
         if (kingdom.Int("ThroneX") >= 0 && kingdom.Int("ThroneY") >= 0) {
             throne["x"] = kingdom.Int("ThroneX");
@@ -194,7 +193,7 @@ class ReportBuilder {
 
     // One order: its code, name and argument, the troop it names, and a line that says it all.
     Json Order(bool character, int64_t code, int64_t condition) {
-        const auto order = static_cast<int16_t>(code);
+        const auto order = NarrowInt<int16_t>(code);
         const bool spell = character && IsSpellOrder(order);
         std::string name = spell       ? SpellName(order)
                            : character ? CharacterOrderName(order)
@@ -202,7 +201,7 @@ class ReportBuilder {
         if (name.empty()) name = "Order " + std::to_string(code);
         Json j{{"code", code}, {"name", name}, {"condition", condition}, {"target", nullptr}};
         std::string text = spell ? "Cast " + name : name;
-        const OrderTarget target = TargetOfOrder(character, order, static_cast<int32_t>(condition));
+        const OrderTarget target = TargetOfOrder(character, order, NarrowInt<int32_t>(condition));
         if (target.kind != OrderTargetKind::None) {
             const std::string targetName = TroopName(target.kind, target.key);
             const char* kind = target.kind == OrderTargetKind::Unit ? "unit" : "character";
@@ -218,13 +217,13 @@ class ReportBuilder {
             text += ": " + std::to_string(condition) + " steps";
         } else if (character && code == characterorder::kRecruit) {
             text += ": " + (condition == 0 ? std::string("any troops")
-                                           : TroopTypeName(static_cast<int16_t>(condition)));
+                                           : TroopTypeName(NarrowInt<int16_t>(condition)));
         } else if (character && code == characterorder::kInfiltrate) {
             text += ": the first hostile unit here";
         } else if (spell && code == spell::kFlight) {
             text += " on every troop here";
         } else if (spell && code == spell::kAlterEarth) {
-            text += ": " + TerrainName(static_cast<int16_t>(condition));
+            text += ": " + TerrainName(NarrowInt<int16_t>(condition));
         }
         j["text"] = text;
         return j;
@@ -241,7 +240,7 @@ class ReportBuilder {
 
     std::string TerrainAt(int64_t x, int64_t y) {
         auto row = db_.QueryRow("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", x, y);
-        return row ? TerrainName(static_cast<int16_t>(row->Int("Terrain"))) : std::string();
+        return row ? TerrainName(row->Int16("Terrain")) : std::string();
     }
 
     Json Route(bool character, int32_t key, int16_t turn) {
@@ -255,7 +254,7 @@ class ReportBuilder {
         for (const Row& step : steps)
             route.push_back(Json{{"x", step.Int("X")},
                                  {"y", step.Int("Y")},
-                                 {"terrain", TerrainName(static_cast<int16_t>(step.Int("Terrain")))},
+                                 {"terrain", TerrainName(step.Int16("Terrain"))},
                                  {"orders", Orders(character, step, "Order1", "Order1Condition", "Order2",
                                                    "Order2Condition")}});
         return route;
@@ -283,14 +282,13 @@ class ReportBuilder {
             j["name"] = TrimSpaces(row.Text("Name"));
             j["race"] = RaceNameOrEmpty(db_, row.Int32("RaceKey"));
             if (character) {
-                j["type"] = Coded(row.Int("Type"), CharacterTypeName(static_cast<int16_t>(row.Int("Type"))));
+                j["type"] = Coded(row.Int("Type"), CharacterTypeName(row.Int16("Type")));
                 j["wounds"] = row.Int("Health");
                 j["mana"] = row.Int("Mana");
             } else {
-                j["troopType"] =
-                    Coded(row.Int("TroopType"), TroopTypeName(static_cast<int16_t>(row.Int("TroopType"))));
+                j["troopType"] = Coded(row.Int("TroopType"), TroopTypeName(row.Int16("TroopType")));
                 j["number"] = row.Int("Number");
-                j["posture"] = Coded(row.Int("Order"), PostureName(static_cast<int16_t>(row.Int("Order"))));
+                j["posture"] = Coded(row.Int("Order"), PostureName(row.Int16("Order")));
             }
             j["x"] = row.Int("X");
             j["y"] = row.Int("Y");
@@ -328,8 +326,7 @@ class ReportBuilder {
                     j["name"] = TrimSpaces(u->Text("Name"));
                     j["kingdom"] = KingdomRef(u->Int("KingdomKey"));
                     j["race"] = RaceNameOrEmpty(db_, u->Int32("RaceKey"));
-                    j["troopType"] =
-                        Coded(u->Int("TroopType"), TroopTypeName(static_cast<int16_t>(u->Int("TroopType"))));
+                    j["troopType"] = Coded(u->Int("TroopType"), TroopTypeName(u->Int16("TroopType")));
                     j["number"] = u->Int("Number");
                 }
             } else if (type == target::kCharacter) {
@@ -337,8 +334,7 @@ class ReportBuilder {
                     j["name"] = TrimSpaces(c->Text("Name"));
                     j["kingdom"] = KingdomRef(c->Int("KingdomKey"));
                     j["race"] = RaceNameOrEmpty(db_, c->Int32("RaceKey"));
-                    j["type"] =
-                        Coded(c->Int("Type"), CharacterTypeName(static_cast<int16_t>(c->Int("Type"))));
+                    j["type"] = Coded(c->Int("Type"), CharacterTypeName(c->Int16("Type")));
                     j["wounds"] = c->Int("Health");
                 }
             }

@@ -23,12 +23,11 @@ int16_t GameTurn(Session& session) {
         session.ui().Message("Error, no game turn record found", Icon::Critical);
         return 0;
     }
-    return static_cast<int16_t>(row->Int("Turn"));
+    return row->Int16("Turn");
 }
 
 int32_t PlayerKingdom(Db& db, int32_t playerKey) {
-    return static_cast<int32_t>(
-        db.Scalar("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", playerKey).AsInt());
+    return db.Scalar("SELECT KingdomKey FROM Player WHERE PlayerKey = ?", playerKey).AsInt32();
 }
 
 std::string KingdomName(Db& db, int32_t kingdomKey) {
@@ -69,9 +68,8 @@ int16_t DevelopmentLevel(Db& db, int32_t kingdomKey, int16_t area) {
         default:
             return 0;
     }
-    return static_cast<int16_t>(
-        db.Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", kingdomKey)
-            .AsInt());
+    return db.Scalar(std::string("SELECT ") + column + " FROM Kingdom WHERE KingdomKey = ?", kingdomKey)
+        .AsInt16();
 }
 
 void AddSystemNews(Db& db, int32_t kingdomKey, int16_t turn, std::string_view message) {

@@ -22,13 +22,20 @@ void CMap::Load(Db& db, int16_t maxX, int16_t maxY) {
         int64_t y = row.Int("Y");
         // Rows outside the grid (a map shrunk after they were written) have no cell.
         if (x < 0 || y < 0 || x > maxX_ || y > maxY_) continue;
+        // Nor does a row holding a value its cell cannot: the turn engine then finds that the map does not
+        // mirror the table and reads the hex from the table, where the value is refused and logged.
+        const int64_t kingdom = row.Int("KingdomKey"), terrain = row.Int("Terrain"), river = row.Int("River"),
+                      town = row.Int("Building"), zone = row.Int("ZoneKey");
+        if (!FitsInt<int32_t>(kingdom) || !FitsInt<int16_t>(terrain) || !FitsInt<int16_t>(river) ||
+            !FitsInt<int16_t>(town) || !FitsInt<int32_t>(zone))
+            continue;
         CellData& cell = Cell(static_cast<int>(x), static_cast<int>(y));
-        cell.kingdom = row.Int32("KingdomKey");
-        cell.terrain = static_cast<int16_t>(row.Int("Terrain"));
-        cell.river = static_cast<int16_t>(row.Int("River"));
+        cell.kingdom = NarrowInt<int32_t>(kingdom);
+        cell.terrain = NarrowInt<int16_t>(terrain);
+        cell.river = NarrowInt<int16_t>(river);
         cell.road = row.Bool("Road") ? -1 : 0;
-        cell.town = static_cast<int16_t>(row.Int("Building"));
-        cell.zone = row.Int32("ZoneKey");
+        cell.town = NarrowInt<int16_t>(town);
+        cell.zone = NarrowInt<int32_t>(zone);
     }
 }
 
@@ -180,17 +187,17 @@ void FloodFillZone(Db& db, CMap& map, int16_t x, int16_t y, int32_t zone, int16_
 
 int16_t LocationRiver(Db& db, int x, int y) {
     Value v = db.Scalar("SELECT River FROM Location WHERE X = ? AND Y = ?", x, y);
-    return v.IsNull() ? 0 : static_cast<int16_t>(v.AsInt());
+    return v.IsNull() ? 0 : v.AsInt16();
 }
 
 int16_t LocationTerrain(Db& db, int x, int y) {
     Value v = db.Scalar("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", x, y);
-    return v.IsNull() ? -1 : static_cast<int16_t>(v.AsInt());
+    return v.IsNull() ? -1 : v.AsInt16();
 }
 
 int16_t TerrainOrChasm(Db& db, int x, int y) {
     Value v = db.Scalar("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", x, y);
-    return v.IsNull() ? terrain::kChasm : static_cast<int16_t>(v.AsInt());
+    return v.IsNull() ? terrain::kChasm : v.AsInt16();
 }
 
 bool LocationRoad(Db& db, int x, int y) {
@@ -202,8 +209,7 @@ bool LocationHasTown(Db& db, int x, int y) {
 }
 
 int32_t GetLocationZone(Db& db, int x, int y) {
-    return static_cast<int32_t>(
-        db.Scalar("SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt());
+    return db.Scalar("SELECT ZoneKey FROM Location WHERE X = ? AND Y = ?", x, y).AsInt32();
 }
 
 void SetLocationZone(Db& db, int x, int y, int32_t zone) {

@@ -14,8 +14,10 @@ void CRace::Load(Db& db) {
     homeTerrain_.assign(static_cast<size_t>(maxKey > 0 ? maxKey : 0) + 1, 0);
     for (const Row& row : db.Query("SELECT RaceKey, Terrain FROM Race")) {
         int64_t key = row.Int("RaceKey");
-        if (key < 0 || key > maxKey) continue;
-        homeTerrain_[static_cast<size_t>(key)] = static_cast<int16_t>(row.Int("Terrain"));
+        int64_t terrain = row.Int("Terrain");
+        // A race whose home does not fit a terrain code is home nowhere, as a gap in the keys is.
+        if (key < 0 || key > maxKey || !FitsInt<int16_t>(terrain)) continue;
+        homeTerrain_[static_cast<size_t>(key)] = NarrowInt<int16_t>(terrain);
     }
 }
 
@@ -44,16 +46,22 @@ void CEncounter::Load(Db& db) {
         int16_t response;
     };
     std::vector<Stance> stances;
+    bool unfitResponse = false;
     for (const Row& row : db.Query("SELECT KingdomKey, EncounteredKey, Response FROM KingdomEncounter WHERE "
                                    "KingdomKey > 0 AND EncounteredKey >0")) {
         int64_t from = row.Int("KingdomKey");
         int64_t to = row.Int("EncounteredKey");
-        // A row naming a kingdom that no longer exists has no place in the table.
+        // A row naming a kingdom that no longer exists has no place in the table. Nor has a response that
+        // does not fit one: the pair stays neutral and the load ends in an overflow once the table is whole.
         if (from > maxKey || to > maxKey) continue;
-        stances.push_back({static_cast<int32_t>(from), static_cast<int32_t>(to),
-                           static_cast<int16_t>(row.Int("Response"))});
-        keys_.push_back(static_cast<int32_t>(from));
-        keys_.push_back(static_cast<int32_t>(to));
+        int64_t response = row.Int("Response");
+        if (!FitsInt<int16_t>(response)) {
+            unfitResponse = true;
+            continue;
+        }
+        stances.push_back({NarrowInt<int32_t>(from), NarrowInt<int32_t>(to), NarrowInt<int16_t>(response)});
+        keys_.push_back(NarrowInt<int32_t>(from));
+        keys_.push_back(NarrowInt<int32_t>(to));
     }
     std::sort(keys_.begin(), keys_.end());
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
@@ -67,7 +75,7 @@ void CEncounter::Load(Db& db) {
     for (const Stance& s : stances)
         reactions_[static_cast<size_t>(Slot(s.from)) * n + static_cast<size_t>(Slot(s.to))] = s.response;
     maxKey_ = maxKey > 0 ? maxKey : 0;
-    if (beyond32Bits) ThrowFault(fault::kOverflow);
+    if (beyond32Bits || unfitResponse) ThrowFault(fault::kOverflow);
 }
 
 int32_t CEncounter::Slot(int32_t key) const {

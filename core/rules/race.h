@@ -28,8 +28,9 @@ class CEncounter {
   public:
     // Reads the reactions. The table covers the keys from 0 to the largest KingdomKey, but holds only the
     // keys that KingdomEncounter rows name, so that its size follows the number of kingdoms and not the
-    // size of their keys (a hand-edited database may hold any key). A key that does not fit 32 bits is
-    // left out and reported as a RuntimeFault 6 once the rest of the table is in place; too many kingdoms
+    // size of their keys (a hand-edited database may hold any key). A key that does not fit 32 bits, or a
+    // response that does not fit 16, is left out and reported as a RuntimeFault 6 once the rest of the table
+    // is in place; too many kingdoms
     // for a table in memory leave it empty and are a RuntimeFault 7.
     void Load(Db& db);
     // 2 (Neutral) when either key is below 1; 0 (Allies) for equal keys; otherwise the stored reaction, 2

@@ -63,7 +63,7 @@ int32_t CreateZone(Db& db, Random& random, const std::string& name) {
 int16_t DominantTerrainClass(Db& db, int32_t zoneKey) {
     std::array<int64_t, 10> counts{};
     for (const Row& row : db.Query("SELECT Terrain FROM Location WHERE ZoneKey = ?", zoneKey)) {
-        int16_t c = TerrainClass(static_cast<int16_t>(row.Int("Terrain")));
+        int16_t c = TerrainClass(row.Int16("Terrain"));
         ++counts[static_cast<size_t>(c)];
     }
     // Ties go to the higher class.

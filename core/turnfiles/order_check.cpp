@@ -76,7 +76,7 @@ class Checker {
                 "The file has no header naming its turn and player: it is not an orders file of this game.");
             return;
         }
-        check_.fileTurn = static_cast<int16_t>(header->Int("Turn"));
+        check_.fileTurn = (*header)["Turn"].AsInt16();
         check_.filePlayer = header->Int("PlayerKey");
         if (check_.fileTurn != check_.copyTurn)
             Add(CheckSubject::File, 0, OrderProblemKind::StaleFile,
@@ -267,15 +267,15 @@ class Checker {
     // One order of a troop: known code, and a named troop the kingdom knows.
     void Order(bool character, int32_t troopKey, const std::string& where, int64_t order, int64_t condition) {
         if (order == 0) return;
-        const auto code = static_cast<int16_t>(order);
         const CheckSubject subject = character ? CheckSubject::Character : CheckSubject::Unit;
-        if (order != code || !IsKnownOrder(character, code)) {
+        if (!FitsInt<int16_t>(order) || !IsKnownOrder(character, NarrowInt<int16_t>(order))) {
             Add(subject, troopKey, OrderProblemKind::UnknownOrder,
                 where + " is order " + std::to_string(order) +
                     ", which the game does not know: nothing happens.");
             return;
         }
-        const OrderTarget target = TargetOfOrder(character, code, static_cast<int32_t>(condition));
+        const auto code = NarrowInt<int16_t>(order);
+        const OrderTarget target = TargetOfOrder(character, code, NarrowInt<int32_t>(condition));
         if (target.kind == OrderTargetKind::None || TroopExists(target.kind, target.key)) return;
         const std::string name = character ? (IsSpellOrder(code) ? SpellName(code) : CharacterOrderName(code))
                                            : UnitOrderName(code);
@@ -316,11 +316,11 @@ class Checker {
     // then its standing orders. Each is paid from what the ones before left, as the turn charges them.
     void Spells(const Row& character) {
         const int32_t key = character.Int32("CharacterKey");
-        const auto type = static_cast<int16_t>(character.Int("Type"));
-        auto mana = static_cast<int32_t>(character.Int("Mana"));
+        const auto type = character.Int16("Type");
+        auto mana = character.Int32("Mana");
         std::vector<std::pair<std::string, int64_t>> casts;
         auto consider = [&](const std::string& where, int64_t order) {
-            if (order == static_cast<int16_t>(order) && IsSpellOrder(static_cast<int16_t>(order)))
+            if (FitsInt<int16_t>(order) && IsSpellOrder(NarrowInt<int16_t>(order)))
                 casts.emplace_back(where, order);
         };
         consider("Order 1", character.Int("Order1"));
@@ -335,7 +335,7 @@ class Checker {
         consider("Standing order 2", character.Int("StandingOrder2"));
 
         for (const auto& [where, order] : casts) {
-            const auto spell = static_cast<int16_t>(order);
+            const auto spell = NarrowInt<int16_t>(order);
             const int32_t before = mana;
             switch (ChargeSpell(type, spell, mana)) {
                 case SpellCharge::NotAMage:

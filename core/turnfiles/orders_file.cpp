@@ -280,7 +280,7 @@ class OrdersImporter {
             route.master[route.matched].x == step.x && route.master[route.matched].y == step.y) {
             const MasterStep& own = route.master[route.matched++];
             const int32_t spent = r.Int("MoveRemaining");
-            step.terrain = static_cast<int>(own.terrain);
+            step.terrain = NarrowInt<int32_t>(own.terrain);
             step.moveRemaining = spent >= 0 && spent <= own.moveRemaining ? spent : 0;
         } else {
             route.diverged = true;
@@ -606,8 +606,7 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     }
     // The player hears of what was refused in the kingdom's news of the coming turn.
     if (result.refused.Total() > 0 && k > 0)
-        attempt(
-            [&] { AddSystemNews(db, k, static_cast<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
+        attempt([&] { AddSystemNews(db, k, NarrowInt<int16_t>(t + 1), RefusedOrdersNews(result.refused)); });
     transaction.Commit();
     return result;
 }
@@ -641,7 +640,7 @@ OrdersFileImport ImportPlayerOrders(Session& session, int32_t playerKey) {
             "SELECT TurnNumber FROM ImportedOrders WHERE PlayerKey = ? AND Digest = ? ORDER BY rowid",
             playerKey, digest)) {
         import.status = OrdersFileStatus::AlreadyImported;
-        import.importedAtTurn = static_cast<int16_t>(earlier->Int("TurnNumber"));
+        import.importedAtTurn = earlier->Int16("TurnNumber");
         return import;
     }
 

@@ -86,7 +86,7 @@ class DecodedRecord {
     const RecordLayout& Layout() const { return *layout_; }
     uint8_t Type() const { return layout_->type; }
     const Value& operator[](std::string_view column) const;
-    int32_t Int(std::string_view column) const { return static_cast<int32_t>((*this)[column].AsInt()); }
+    int32_t Int(std::string_view column) const { return (*this)[column].AsInt32(); }
     std::string Text(std::string_view column) const { return (*this)[column].AsText(); }
 
   private:

@@ -9,6 +9,7 @@
 
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -25,34 +26,15 @@ class AttachmentTest : public ::testing::Test {
         e.CurrentTurn = 1;
     }
 
-    // The defaults with the given fields put in their place.
-    static Fields Merge(Fields defaults, Fields extra) {
-        for (auto& field : extra) {
-            auto same = std::find_if(defaults.begin(), defaults.end(),
-                                     [&](const auto& d) { return d.first == field.first; });
-            if (same != defaults.end())
-                same->second = std::move(field.second);
-            else
-                defaults.push_back(std::move(field));
-        }
-        return defaults;
+    // Troops of kingdom 1 at (1, 1), each riding on the unit attachedTo (0: on none).
+    void AddUnit(int key, int attachedTo, const Fields& extra = {}) {
+        test::AddUnit(g, key, test::WithDefaults({{"AttachedTo", attachedTo}}, extra));
     }
-    void AddUnit(int key, int attachedTo, Fields extra = {}) {
-        Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"Number", 100},           {"TroopType", 1},
-                 {"X", 1},         {"Y", 1},          {"AttachedTo", attachedTo}};
-        g.Insert("Unit", Merge(std::move(f), std::move(extra)));
+    void AddCharacter(int key, int attachedTo, const Fields& extra = {}) {
+        test::AddCharacter(g, key, test::WithDefaults({{"AttachedTo", attachedTo}}, extra));
     }
-    void AddCharacter(int key, int attachedTo, Fields extra = {}) {
-        Fields f{{"CharacterKey", key}, {"KingdomKey", 1}, {"X", 1}, {"Y", 1}, {"AttachedTo", attachedTo}};
-        g.Insert("Character", Merge(std::move(f), std::move(extra)));
-    }
-    void AddWaypoint(const std::string& table, int key, int owner, int x, int y, Fields extra = {}) {
-        Fields f{{table + "Key", key},
-                 {table == "UnitOrder" ? "UnitKey" : "CharacterKey", owner},
-                 {"X", x},
-                 {"Y", y}};
-        f.insert(f.end(), extra.begin(), extra.end());
-        g.Insert(table, f);
+    void AddWaypoint(const std::string& table, int key, int owner, int x, int y, const Fields& extra = {}) {
+        test::AddWaypoint(g, table, key, owner, x, y, extra);
     }
     std::vector<std::string> Route(const std::string& table, const char* owner, int key) {
         std::vector<std::string> route;

@@ -12,6 +12,7 @@
 #include "core/database/preferences.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -36,39 +37,27 @@ class Battlefield {
         g.Insert("Race", {{"RaceKey", 3}, {"Name", "Elves"}, {"Terrain", terrainclass::kPlain}});
     }
 
-    void Stance(int from, int to, int response) {
-        g.Insert("KingdomEncounter", {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
-    }
+    void Stance(int from, int to, int response) { test::SetReaction(g, from, to, response); }
     void Enemies(int a, int b) {
         Stance(a, b, reaction::kEnemies);
         Stance(b, a, reaction::kEnemies);
     }
 
+    // Kingdom 2's troops are Orcs, the others Men.
     void AddUnit(int key, int kingdom, int number, const Fields& extra = {}) {
-        Fields f{{"UnitKey", key},
-                 {"KingdomKey", kingdom},
-                 {"RaceKey", kingdom == 2 ? 2 : 1},
-                 {"Name", "Unit " + std::to_string(key)},
-                 {"Number", number},
-                 {"TroopType", trooptype::kFoot},
-                 {"X", 1},
-                 {"Y", 1},
-                 {"Blocked", true},
-                 {"Attack", 1},
-                 {"Defence", 1}};
-        Merge(f, extra);
-        g.Insert("Unit", f);
+        test::AddUnit(g, key,
+                      test::WithDefaults({{"KingdomKey", kingdom},
+                                          {"RaceKey", kingdom == 2 ? 2 : 1},
+                                          {"Number", number},
+                                          {"Blocked", true},
+                                          {"Attack", 1},
+                                          {"Defence", 1}},
+                                         extra));
     }
     void AddCharacter(int key, int kingdom, int type, int attachedTo, const Fields& extra = {}) {
-        Fields f{{"CharacterKey", key},
-                 {"KingdomKey", kingdom},
-                 {"Name", "Hero " + std::to_string(key)},
-                 {"Type", type},
-                 {"AttachedTo", attachedTo},
-                 {"X", 1},
-                 {"Y", 1}};
-        Merge(f, extra);
-        g.Insert("Character", f);
+        test::AddCharacter(
+            g, key,
+            test::WithDefaults({{"KingdomKey", kingdom}, {"Type", type}, {"AttachedTo", attachedTo}}, extra));
     }
     void Dice(double r1, double r2) { g.random().Push({r1, r2}); }
     void NeutralDice(int sides) {
@@ -102,19 +91,6 @@ class Battlefield {
 
     test::TempGame g;
     std::unique_ptr<Engine> e;
-
-  private:
-    static void Merge(Fields& base, const Fields& extra) {
-        for (const auto& [name, value] : extra) {
-            bool replaced = false;
-            for (auto& field : base) {
-                if (field.first != name) continue;
-                field.second = value;
-                replaced = true;
-            }
-            if (!replaced) base.emplace_back(name, value);
-        }
-    }
 };
 
 std::vector<std::string> Lines(const std::string& text) {

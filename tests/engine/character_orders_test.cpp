@@ -10,6 +10,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/unit_orders.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -24,45 +25,16 @@ class CharacterOrdersTest : public ::testing::Test {
         game.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Arnor"}});
         game.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Gondor"}});
         game.Insert("Kingdom", {{"KingdomKey", 3}, {"Name", "Mordor"}});
-        game.Insert("KingdomEncounter",
-                    {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", reaction::kFriendly}});
-        game.Insert("KingdomEncounter",
-                    {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", reaction::kEnemies}});
+        test::SetReaction(game, 1, 2, reaction::kFriendly);
+        test::SetReaction(game, 1, 3, reaction::kEnemies);
     }
 
-    // A warrior of Arnor at (1, 1) unless the fields say otherwise.
+    // A warrior, or 100 foot, of Arnor's race 1 at (1, 1) unless the fields say otherwise.
     static void AddCharacter(test::TempGame& game, int key, const test::Fields& fields) {
-        Add(game, "Character",
-            {{"CharacterKey", key},
-             {"Name", "Hero " + std::to_string(key)},
-             {"KingdomKey", 1},
-             {"RaceKey", 1},
-             {"Type", charactertype::kWarrior},
-             {"X", 1},
-             {"Y", 1}},
-            fields);
+        test::AddCharacter(game, key, test::WithDefaults({{"RaceKey", 1}}, fields));
     }
     static void AddUnit(test::TempGame& game, int key, const test::Fields& fields) {
-        Add(game, "Unit",
-            {{"UnitKey", key},
-             {"Name", "Unit " + std::to_string(key)},
-             {"KingdomKey", 1},
-             {"RaceKey", 1},
-             {"Number", 100},
-             {"TroopType", trooptype::kFoot},
-             {"X", 1},
-             {"Y", 1}},
-            fields);
-    }
-    static void Add(test::TempGame& game, const std::string& table, test::Fields all,
-                    const test::Fields& fields) {
-        for (const auto& f : fields) {
-            bool replaced = false;
-            for (auto& a : all)
-                if (a.first == f.first) a.second = f.second, replaced = true;
-            if (!replaced) all.push_back(f);
-        }
-        game.Insert(table, all);
+        test::AddUnit(game, key, test::WithDefaults({{"RaceKey", 1}}, fields));
     }
     void AddCharacter(int key, const test::Fields& fields) { AddCharacter(g, key, fields); }
     void AddUnit(int key, const test::Fields& fields) { AddUnit(g, key, fields); }

@@ -9,6 +9,7 @@
 #include "core/engine/detection.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -26,26 +27,25 @@ class DetectionTest : public ::testing::Test {
 
     void Character(int key, int kingdom, int x, int y, int type = charactertype::kWarrior, int order1 = 0,
                    int order2 = 0, int attachedTo = 0) {
-        g.Insert("Character", {{"CharacterKey", key},
-                               {"KingdomKey", kingdom},
-                               {"X", x},
-                               {"Y", y},
-                               {"Type", type},
-                               {"Order1", order1},
-                               {"Order2", order2},
-                               {"AttachedTo", attachedTo}});
+        test::AddCharacter(g, key,
+                           {{"KingdomKey", kingdom},
+                            {"X", x},
+                            {"Y", y},
+                            {"Type", type},
+                            {"Order1", order1},
+                            {"Order2", order2},
+                            {"AttachedTo", attachedTo}});
     }
     void Unit(int key, int kingdom, int x, int y, bool jinx = false, int order1 = 0, int order2 = 0,
               int attachedTo = 0) {
-        g.Insert("Unit", {{"UnitKey", key},
-                          {"KingdomKey", kingdom},
-                          {"X", x},
-                          {"Y", y},
-                          {"Number", 100},
-                          {"Jinx", jinx},
-                          {"Order1", order1},
-                          {"Order2", order2},
-                          {"AttachedTo", attachedTo}});
+        test::AddUnit(g, key,
+                      {{"KingdomKey", kingdom},
+                       {"X", x},
+                       {"Y", y},
+                       {"Jinx", jinx},
+                       {"Order1", order1},
+                       {"Order2", order2},
+                       {"AttachedTo", attachedTo}});
     }
 
     std::optional<Row> Sighting(int kingdom, int targetType, int targetKey) {

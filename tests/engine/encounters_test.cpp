@@ -10,6 +10,7 @@
 #include "core/engine/encounters.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -26,23 +27,21 @@ class EncounterTest : public ::testing::Test {
     }
 
     // The stance of one kingdom towards another; reload the engine's table after setting stances.
-    void Stance(int from, int to, int response) {
-        g.Insert("KingdomEncounter", {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
-    }
+    void Stance(int from, int to, int response) { test::SetReaction(g, from, to, response); }
     void LoadStances() { e.m_oEncounter.Load(g.db()); }
 
     void Character(int key, int kingdom, int type, int health = 0, int x = 2, int y = 2, int attachedTo = 0) {
-        g.Insert("Character", {{"CharacterKey", key},
-                               {"KingdomKey", kingdom},
-                               {"Name", "Hero" + std::to_string(key)},
-                               {"Type", type},
-                               {"Health", health},
-                               {"X", x},
-                               {"Y", y},
-                               {"AttachedTo", attachedTo}});
+        test::AddCharacter(g, key,
+                           {{"KingdomKey", kingdom},
+                            {"Name", "Hero" + std::to_string(key)},
+                            {"Type", type},
+                            {"Health", health},
+                            {"X", x},
+                            {"Y", y},
+                            {"AttachedTo", attachedTo}});
     }
     void Unit(int key, int kingdom, int number = 100, int x = 2, int y = 2) {
-        g.Insert("Unit", {{"UnitKey", key}, {"KingdomKey", kingdom}, {"Number", number}, {"X", x}, {"Y", y}});
+        test::AddUnit(g, key, {{"KingdomKey", kingdom}, {"Number", number}, {"X", x}, {"Y", y}});
     }
 
     int64_t Health(int key) {

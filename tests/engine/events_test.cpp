@@ -9,6 +9,7 @@
 #include "core/database/preferences.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -26,31 +27,11 @@ class EventsTest : public ::testing::Test {
         e.CurrentStep() = 5;
     }
 
-    // The given fields take the place of the defaults of the same name.
-    static void Override(test::Fields& fields, const test::Fields& more) {
-        for (const auto& [name, value] : more) {
-            auto it =
-                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
-            if (it != fields.end())
-                it->second = value;
-            else
-                fields.emplace_back(name, value);
-        }
-    }
-
     void AddUnit(int key, int x, int y, const test::Fields& more = {}) {
-        test::Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"X", x},
-                       {"Y", y},         {"Number", 100},   {"TroopType", 1}};
-        Override(f, more);
-        g.Insert("Unit", f);
+        test::AddUnit(g, key, test::WithDefaults({{"X", x}, {"Y", y}}, more));
     }
     void AddCharacter(int key, int type, int x, int y, int health = 0) {
-        g.Insert("Character", {{"CharacterKey", key},
-                               {"KingdomKey", 1},
-                               {"Type", type},
-                               {"X", x},
-                               {"Y", y},
-                               {"Health", health}});
+        test::AddCharacter(g, key, {{"Type", type}, {"X", x}, {"Y", y}, {"Health", health}});
     }
     void AddRoute(int unitKey, int pending, int walked) {
         for (int i = 0; i < pending + walked; ++i)

@@ -7,6 +7,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/influence.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -22,18 +23,15 @@ class InfluenceGame {
     }
     void AddKingdom(int key, const std::string& name, int alignment, int government = 0, int throneX = 1,
                     int throneY = 5) {
-        game.Insert("Kingdom", {{"KingdomKey", key},
-                                {"Name", name},
-                                {"Alignment", alignment},
-                                {"Government", government},
-                                {"Gold", 1000},
-                                {"ThroneX", throneX},
-                                {"ThroneY", throneY}});
+        test::AddKingdom(game, key,
+                         {{"Name", name},
+                          {"Alignment", alignment},
+                          {"Government", government},
+                          {"Gold", 1000},
+                          {"ThroneX", throneX},
+                          {"ThroneY", throneY}});
     }
-    void React(int from, int to, int response) {
-        game.Insert("KingdomEncounter",
-                    {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
-    }
+    void React(int from, int to, int response) { test::SetReaction(game, from, to, response); }
     void Run() {
         Engine e(game.session());
         e.CurrentTurn = 1;

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/database/code_tables.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -27,33 +29,17 @@ class MovementTest : public ::testing::Test {
         e.CurrentTurn = 1;
     }
 
-    // The defaults with the given fields put in their place.
-    static Fields Merge(Fields defaults, Fields extra) {
-        for (auto& field : extra) {
-            auto same = std::find_if(defaults.begin(), defaults.end(),
-                                     [&](const auto& d) { return d.first == field.first; });
-            if (same != defaults.end())
-                same->second = std::move(field.second);
-            else
-                defaults.push_back(std::move(field));
-        }
-        return defaults;
+    // Troops of Men at (1, 1) that move at every step; characters are mages.
+    void AddUnit(int key, const Fields& extra) {
+        test::AddUnit(g, key, test::WithDefaults({{"RaceKey", 1}, {"Movement", 21}}, extra));
     }
-    void AddUnit(int key, Fields extra) {
-        Fields f{{"UnitKey", key}, {"KingdomKey", 1}, {"RaceKey", 1}, {"Number", 100},
-                 {"TroopType", 1}, {"X", 1},          {"Y", 1},       {"Movement", 21}};
-        g.Insert("Unit", Merge(std::move(f), std::move(extra)));
+    void AddCharacter(int key, const Fields& extra) {
+        test::AddCharacter(
+            g, key,
+            test::WithDefaults({{"RaceKey", 1}, {"Type", charactertype::kMage}, {"Movement", 21}}, extra));
     }
-    void AddCharacter(int key, Fields extra) {
-        Fields f{{"CharacterKey", key}, {"KingdomKey", 1}, {"RaceKey", 1}, {"Type", 2}, {"X", 1}, {"Y", 1},
-                 {"Movement", 21}};
-        g.Insert("Character", Merge(std::move(f), std::move(extra)));
-    }
-    void AddWaypoint(const char* table, int key, int owner, int x, int y, Fields extra = {}) {
-        std::string t = table;
-        Fields f{
-            {t + "Key", key}, {t == "UnitOrder" ? "UnitKey" : "CharacterKey", owner}, {"X", x}, {"Y", y}};
-        g.Insert(t, Merge(std::move(f), std::move(extra)));
+    void AddWaypoint(const char* table, int key, int owner, int x, int y, const Fields& extra = {}) {
+        test::AddWaypoint(g, table, key, owner, x, y, extra);
     }
     std::string ReportOf(int type, int key) {
         return g.db()

@@ -6,6 +6,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/recruitment.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -29,12 +30,8 @@ class RecruitmentTest : public ::testing::Test {
                        2 * key - 2);
     }
     void AddRecruiter(int key, int kingdom, int type, int x, int y) {
-        game.Insert("Character", {{"CharacterKey", key},
-                                  {"KingdomKey", kingdom},
-                                  {"Type", type},
-                                  {"X", x},
-                                  {"Y", y},
-                                  {"Order2", 10}});
+        test::AddCharacter(game, key,
+                           {{"KingdomKey", kingdom}, {"Type", type}, {"X", x}, {"Y", y}, {"Order2", 10}});
     }
     Row Zone(int key) { return *game.db().QueryRow("SELECT * FROM Zone WHERE ZoneKey = ?", key); }
     std::optional<Row> Unit(int key) {

@@ -10,6 +10,7 @@
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -21,9 +22,8 @@ class Realm {
         g.AddGame(5, 5);
         g.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Alpha"}});
         g.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Beta"}});
-        for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}})
-            g.Insert("KingdomEncounter",
-                     {{"KingdomKey", a}, {"EncounteredKey", b}, {"Response", reaction::kEnemies}});
+        test::SetReaction(g, 1, 2, reaction::kEnemies);
+        test::SetReaction(g, 2, 1, reaction::kEnemies);
     }
 
     void City(int x, int y, int owner) {
@@ -35,12 +35,9 @@ class Realm {
         AddUnit(nextKey_++, 2, 10, x, y);
     }
     void AddUnit(int key, int kingdom, int number, int x, int y, int troopType = trooptype::kFoot) {
-        g.Insert("Unit", {{"UnitKey", key},
-                          {"KingdomKey", kingdom},
-                          {"Number", number},
-                          {"TroopType", troopType},
-                          {"X", x},
-                          {"Y", y}});
+        test::AddUnit(
+            g, key,
+            {{"KingdomKey", kingdom}, {"Number", number}, {"TroopType", troopType}, {"X", x}, {"Y", y}});
     }
 
     Engine& Start() {

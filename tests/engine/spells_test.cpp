@@ -8,6 +8,7 @@
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -27,40 +28,25 @@ class SpellsTest : public ::testing::Test {
         g.AddGame(30, 30);
         for (int k = 1; k <= 4; ++k)
             g.Insert("Kingdom", {{"KingdomKey", k}, {"Name", "K" + std::to_string(k)}});
-        g.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", 1}});
-        g.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", 3}});
+        test::SetReaction(g, 1, 2, reaction::kFriendly);
+        test::SetReaction(g, 1, 3, reaction::kEnemies);
         AddCharacter(kMage, 1, kMageX, kMageY, {{"Type", 2}, {"Name", "Merlin"}});
         InitialiseAdjudication(e);
         e.CurrentTurn = 4;
         e.CurrentStep() = 7;
     }
 
-    // The given fields take the place of the defaults of the same name.
-    static void Override(test::Fields& fields, const test::Fields& more) {
-        for (const auto& [name, value] : more) {
-            auto it =
-                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
-            if (it != fields.end())
-                it->second = value;
-            else
-                fields.emplace_back(name, value);
-        }
-    }
-
     void AddUnit(int key, int kingdom, int x, int y, const test::Fields& more = {}) {
-        test::Fields f{{"UnitKey", key}, {"KingdomKey", kingdom}, {"X", x},
-                       {"Y", y},         {"Number", 100},         {"Name", "Unit" + std::to_string(key)}};
-        Override(f, more);
-        g.Insert("Unit", f);
+        test::AddUnit(
+            g, key,
+            test::WithDefaults(
+                {{"KingdomKey", kingdom}, {"X", x}, {"Y", y}, {"Name", "Unit" + std::to_string(key)}}, more));
     }
     void AddCharacter(int key, int kingdom, int x, int y, const test::Fields& more = {}) {
-        test::Fields f{{"CharacterKey", key},
-                       {"KingdomKey", kingdom},
-                       {"X", x},
-                       {"Y", y},
-                       {"Name", "Char" + std::to_string(key)}};
-        Override(f, more);
-        g.Insert("Character", f);
+        test::AddCharacter(
+            g, key,
+            test::WithDefaults(
+                {{"KingdomKey", kingdom}, {"X", x}, {"Y", y}, {"Name", "Char" + std::to_string(key)}}, more));
     }
     void Cast(int16_t spell, int32_t condition = 0) { CastSpell(e, kMage, spell, condition, kMageX, kMageY); }
 

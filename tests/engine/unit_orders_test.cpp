@@ -9,6 +9,7 @@
 #include "core/engine/attachments.h"
 #include "core/engine/engine.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -23,31 +24,18 @@ class UnitOrdersTest : public ::testing::Test {
         g.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Gondor"}, {"Alignment", 1}});
         g.Insert("Kingdom", {{"KingdomKey", 3}, {"Name", "Mordor"}, {"Alignment", 2}});
         g.Insert("Kingdom", {{"KingdomKey", 4}, {"Name", "Harad"}, {"Alignment", 2}});
-        SetReaction(4, 1, reaction::kGreatEnemies);
-        SetReaction(1, 2, reaction::kFriendly);
-        SetReaction(2, 1, reaction::kFriendly);
-        SetReaction(1, 3, reaction::kEnemies);
-        SetReaction(3, 1, reaction::kMostHatedEnemy);
-        SetReaction(2, 3, reaction::kNeutral);
-        SetReaction(3, 2, reaction::kNeutral);
+        test::SetReaction(g, 4, 1, reaction::kGreatEnemies);
+        test::SetReaction(g, 1, 2, reaction::kFriendly);
+        test::SetReaction(g, 2, 1, reaction::kFriendly);
+        test::SetReaction(g, 1, 3, reaction::kEnemies);
+        test::SetReaction(g, 3, 1, reaction::kMostHatedEnemy);
+        test::SetReaction(g, 2, 3, reaction::kNeutral);
+        test::SetReaction(g, 3, 2, reaction::kNeutral);
     }
 
-    void SetReaction(int from, int to, int response) {
-        g.Insert("KingdomEncounter", {{"KingdomKey", from}, {"EncounteredKey", to}, {"Response", response}});
-    }
-
-    // Foot troops of Arnor at (1, 1) unless the fields say otherwise.
+    // 100 foot of Arnor's race 1 at (1, 1) unless the fields say otherwise.
     void AddUnit(int key, const test::Fields& fields) {
-        test::Fields all = {
-            {"UnitKey", key}, {"Name", "Unit " + std::to_string(key)}, {"KingdomKey", 1}, {"RaceKey", 1},
-            {"Number", 100},  {"TroopType", trooptype::kFoot},         {"X", 1},          {"Y", 1}};
-        for (const auto& f : fields) {
-            bool replaced = false;
-            for (auto& a : all)
-                if (a.first == f.first) a.second = f.second, replaced = true;
-            if (!replaced) all.push_back(f);
-        }
-        g.Insert("Unit", all);
+        test::AddUnit(g, key, test::WithDefaults({{"RaceKey", 1}}, fields));
     }
 
     Engine& Start() {
@@ -318,8 +306,8 @@ TEST_F(UnitOrdersTest, SeizureNeedsAnAdvancingUnitOnOpenLand) {
         game.Insert("Kingdom", {{"KingdomKey", 1}, {"Name", "Arnor"}});
         game.Insert("Kingdom", {{"KingdomKey", 2}, {"Name", "Gondor"}});
         game.Insert("Kingdom", {{"KingdomKey", 3}, {"Name", "Mordor"}});
-        game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", 1}});
-        game.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 3}, {"Response", 3}});
+        test::SetReaction(game, 1, 2, 1);
+        test::SetReaction(game, 1, 3, 3);
         game.SetHex(1, 1, {{"Terrain", c.terrain}, {"KingdomKey", c.owner}});
         game.Insert("Unit", {{"UnitKey", 1},
                              {"KingdomKey", 1},

@@ -4,11 +4,7 @@
 #include <set>
 
 #include "core/database/session.h"
-#include "core/engine/engine.h"
-#include "core/maintenance/world_generator.h"
-#include "harness/crowd_world.h"
-#include "harness/robot.h"
-#include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/generated_game.h"
 
 namespace skar {
 namespace {
@@ -21,36 +17,17 @@ std::set<int64_t> Keys(Db& db, const std::string& sql) {
 }
 
 TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
-    test::TempFolder home;
-    test::RecordingUi ui;
-    WorldOptions options;
-    options.name = "Epic";
-    options.width = 36;
-    options.height = 30;
-    options.kingdoms = 4;
-    options.seed = 31;
-    options.onlinePlayers = 4;
-    GenerateWorld(home / "Epic", options, ui);
-
-    test::ScopedCurrentPath inside(home / "Epic");
-    SeededRandom random(8);
-    Session session(ui, random);
-    session.SetGameName("Epic");
-    ASSERT_TRUE(OpenDatabase(session));
-    ASSERT_TRUE(ReadGameSize(session));
-    CrowdWorld(session, {30, 8, 15, 3});
-    session.SetBatchMode(true);
-    Db& db = session.db();
+    test::GeneratedGame game(
+        {.name = "Epic", .width = 36, .height = 30, .kingdoms = 4, .seed = 31, .onlinePlayers = 4}, 8,
+        {30, 8, 15, 3});
+    Session& session = game.session();
+    Db& db = game.db();
 
     std::set<int64_t> deadUnits, deadCharacters, deadBeasts;
     for (int turn = 1; turn <= 6; ++turn) {
-        for (const auto& player : db.Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
-            SetCurrentPlayer(session, player.Int32("PlayerKey"));
-            PlayRobotTurn(session,
-                          static_cast<uint64_t>(turn * 17) + static_cast<uint64_t>(player.Int("PlayerKey")));
-        }
-        session.SetCurrentPlayerKey(0);
-        ASSERT_TRUE(ProcessTurn(session));
+        ASSERT_TRUE(game.PlayTurn([&](int64_t player) {
+            return static_cast<uint64_t>(turn * 17) + static_cast<uint64_t>(player);
+        }));
         SCOPED_TRACE("turn " + std::to_string(turn));
 
         EXPECT_EQ(session.errors().ErrorCount(), 0) << session.errors().ErrorLogText();
@@ -110,7 +87,6 @@ TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
     }
     EXPECT_GT(db.Scalar("SELECT COUNT(*) FROM Report").AsInt(), 0);
     EXPECT_GT(db.Scalar("SELECT COUNT(*) FROM Sighting").AsInt(), 0);
-    CloseDatabase(session);
 }
 
 }  // namespace

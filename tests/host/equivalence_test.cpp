@@ -9,14 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/database/session.h"
-#include "core/engine/engine.h"
-#include "core/maintenance/world_generator.h"
-#include "core/platform/random.h"
-#include "harness/crowd_world.h"
-#include "harness/robot.h"
 #include "tests/fixtures/digest.h"
-#include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/generated_game.h"
 
 namespace skar {
 namespace {
@@ -35,47 +29,22 @@ const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"LastKey", "89198f715317058f"},
 };
 
-std::vector<std::pair<std::string, std::string>> PlayGuardGame(const std::filesystem::path& home, int turns,
-                                                               int& errors) {
-    test::RecordingUi ui;
-    WorldOptions options;
-    options.name = "Guard";
-    options.width = 48;
-    options.height = 40;
-    options.kingdoms = 6;
-    options.seed = 777;
-    options.onlinePlayers = 6;
-    GenerateWorld(home / "Guard", options, ui);
-
-    test::ScopedCurrentPath inside(home / "Guard");
-    SeededRandom random(4242);
-    Session session(ui, random);
-    session.SetGameName("Guard");
-    EXPECT_TRUE(OpenDatabase(session));
-    EXPECT_TRUE(ReadGameSize(session));
-    CrowdWorld(session, {40, 10, 20, 99});
-    session.SetBatchMode(true);
+std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
+    test::GeneratedGame game(
+        {.name = "Guard", .width = 48, .height = 40, .kingdoms = 6, .seed = 777, .onlinePlayers = 6}, 4242,
+        {40, 10, 20, 99});
     errors = 0;
     for (int t = 0; t < turns; ++t) {
-        for (const auto& player : session.db().Query("SELECT PlayerKey FROM Player ORDER BY PlayerKey")) {
-            SetCurrentPlayer(session, player.Int32("PlayerKey"));
-            PlayRobotTurn(session,
-                          static_cast<uint64_t>(t) * 1000 + static_cast<uint64_t>(player.Int("PlayerKey")));
-        }
-        session.SetCurrentPlayerKey(0);
-        session.SetCurrentKingdomKey(0);
-        EXPECT_TRUE(ProcessTurn(session));
-        errors += session.errors().ErrorCount();
+        EXPECT_TRUE(game.PlayTurn(
+            [&](int64_t player) { return static_cast<uint64_t>(t) * 1000 + static_cast<uint64_t>(player); }));
+        errors += game.session().errors().ErrorCount();
     }
-    auto digests = test::TableDigests(session.db(), {"Password"});
-    CloseDatabase(session);
-    return digests;
+    return test::TableDigests(game.db(), {"Password"});
 }
 
 TEST(EquivalenceGuardTest, AFixedGamePlaysToTheRecordedState) {
-    test::TempFolder home;
     int errors = 0;
-    auto digests = PlayGuardGame(home.Path(), 4, errors);
+    auto digests = PlayGuardGame(4, errors);
     EXPECT_EQ(errors, 0);
     // On a failure, the tables whose digest changed, with their new digests (to record after a change of
     // a rule, in a commit that names the rule).

@@ -7,6 +7,7 @@
 #include "core/common/errors.h"
 #include "core/database/code_tables.h"
 #include "tests/fixtures/game_fixture.h"
+#include "tests/fixtures/game_rows.h"
 
 namespace skar {
 namespace {
@@ -44,11 +45,10 @@ TEST(CEncounterTest, ReactionsFromTheTableWithNeutralDefault) {
     test::TempGame g;
     for (int k = 1; k <= 3; ++k)
         g.Insert("Kingdom", {{"KingdomKey", k}});
-    g.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", 2}, {"Response", 5}});
-    g.Insert("KingdomEncounter", {{"KingdomKey", 3}, {"EncounteredKey", 3}, {"Response", 4}});
-    g.Insert("KingdomEncounter",
-             {{"KingdomKey", 2}, {"EncounteredKey", 7}, {"Response", 4}});  // gone kingdom
-    g.Insert("KingdomEncounter", {{"KingdomKey", 0}, {"EncounteredKey", 1}, {"Response", 5}});
+    test::SetReaction(g, 1, 2, 5);
+    test::SetReaction(g, 3, 3, 4);
+    test::SetReaction(g, 2, 7, 4);  // gone kingdom
+    test::SetReaction(g, 0, 1, 5);
     CEncounter encounters;
     encounters.Load(g.db());
     struct Case {
@@ -65,12 +65,12 @@ TEST(CEncounterTest, ReactionsFromTheTableWithNeutralDefault) {
 }
 
 // Only a hand-edited database holds kingdom keys like these: the table still fits in memory, and a key
-// beyond 32 bits is reported once the rest of the table is in place.
+// beyond 32 bits, or a response beyond 16, is reported once the rest of the table is in place.
 TEST(CEncounterTest, HugeKingdomKeysNeedNoHugeTable) {
     test::TempGame g;
     g.Insert("Kingdom", {{"KingdomKey", 1}});
     g.Insert("Kingdom", {{"KingdomKey", INT32_MAX}});
-    g.Insert("KingdomEncounter", {{"KingdomKey", 1}, {"EncounteredKey", INT32_MAX}, {"Response", 4}});
+    test::SetReaction(g, 1, INT32_MAX, 4);
     CEncounter encounters;
     encounters.Load(g.db());
     EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
@@ -80,6 +80,13 @@ TEST(CEncounterTest, HugeKingdomKeysNeedNoHugeTable) {
     g.Insert("Kingdom", {{"KingdomKey", int64_t{5000000000}}});
     EXPECT_EQ(FaultNumber([&] { encounters.Load(g.db()); }), fault::kOverflow);
     EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+
+    // 65540 would read as 4 (Enemies) if it were cut to 16 bits; the pair stays neutral instead.
+    g.db().Exec("DELETE FROM Kingdom WHERE KingdomKey = 5000000000");
+    test::SetReaction(g, INT32_MAX, 1, 65540);
+    EXPECT_EQ(FaultNumber([&] { encounters.Load(g.db()); }), fault::kOverflow);
+    EXPECT_EQ(encounters.EncounterReaction(1, INT32_MAX), 4);
+    EXPECT_EQ(encounters.EncounterReaction(INT32_MAX, 1), 2);
 }
 
 TEST(CanEngageTest, FlyersAreReachedOnlyByFlyers) {
