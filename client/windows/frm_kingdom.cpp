@@ -170,6 +170,13 @@ bool frmKingdom::MayClose() {
 void frmKingdom::CreateCharacters() {
     if (!StoreSelected() || SelectedKey() == 0) return;
     const int32_t key = SelectedKey();
+    bool throne = false;
+    Try([&] { throne = ThroneOnMap(db(), key); });
+    if (!throne) {
+        Client().ui().Message("This kingdom has no throne on the map. Choose the city of its throne first.",
+                              Icon::Information, "Add Character Set");
+        return;
+    }
     int64_t characters = 0;
     Try([&] { characters = CountHoldings(db(), key).characters; });
     const char* question = characters == 0 ? "Create a set of characters for this kingdom. Are you sure?"

@@ -82,10 +82,19 @@ void DeallocateZone(Db& db, Random& random, int32_t zoneKey) {
     transaction.Commit();
 }
 
-void CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
+bool ThroneOnMap(Db& db, int32_t kingdomKey) {
+    return db
+        .QueryRow(
+            "SELECT 1 FROM Kingdom JOIN Location ON X = ThroneX AND Y = ThroneY "
+            "WHERE Kingdom.KingdomKey = ?",
+            kingdomKey)
+        .has_value();
+}
+
+bool CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
     auto kingdom =
         db.QueryRow("SELECT ThroneX, ThroneY, Alignment FROM Kingdom WHERE KingdomKey = ?", kingdomKey);
-    if (!kingdom) return;
+    if (!kingdom || !ThroneOnMap(db, kingdomKey)) return false;
     static const char* const kNames[] = {"Warrior", "Ranger", "Mage", "Leader"};
     Db::Savepoint transaction(db);
     for (int16_t type = 0; type <= 3; ++type) {
@@ -106,6 +115,7 @@ void CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey) {
             kingdom->Int("ThroneY"));
     }
     transaction.Commit();
+    return true;
 }
 
 bool ProduceStartPosition(Session& session) {

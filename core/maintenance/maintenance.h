@@ -28,8 +28,11 @@ void AllocateZone(Db& db, Random& random, int32_t zoneKey, int32_t kingdomKey);
 // Takes the zone from its kingdom again.
 void DeallocateZone(Db& db, Random& random, int32_t zoneKey);
 
-// Adds the four characters (Warrior, Ranger, Mage, Leader) of a kingdom at its throne.
-void CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey);
+// Whether the kingdom's throne is a hex of the map (a kingdom without a capital has its throne at -1, -1).
+bool ThroneOnMap(Db& db, int32_t kingdomKey);
+// Adds the four characters (Warrior, Ranger, Mage, Leader) of a kingdom at its throne. Nothing is added,
+// and the result is false, when the throne is not on the map: characters off the map could never act.
+bool CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey);
 
 // Writes Start.dat from the master database in the working directory: the game without troops, orders,
 // sightings, beasts, reports, influence, reactions, messages and preferences, one turn earlier. The master

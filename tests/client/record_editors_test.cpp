@@ -256,6 +256,18 @@ TEST_F(RecordEditorTest, CharacterSetIsAddedAtTheThroneAfterTheQuestion) {
     EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Character").AsInt(), 4);
 }
 
+TEST_F(RecordEditorTest, ACharacterSetNeedsAThroneOnTheMap) {
+    db().Exec("UPDATE Kingdom SET ThroneX = -1, ThroneY = -1 WHERE KingdomKey = 4");
+    frmKingdom editor(client);
+    editor.show();
+    editor.SelectRecord(4);
+    editor.CreateCharacters();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "This kingdom has no throne on the map. Choose the city of its throne first.");
+    EXPECT_EQ(db().Scalar("SELECT COUNT(*) FROM Character").AsInt(), 0);
+}
+
 TEST_F(RecordEditorTest, RaceDataOnlyShowsTheRaces) {
     frmRace viewer(client, true);
     viewer.show();
