@@ -126,7 +126,8 @@ bool SaveTurn(Session& session) {
         return false;
     }
     // With Auto-Save On Exit on the save happens unasked, and silently.
-    if (!GetPreference(session, 18).AsBool()) session.ui().Message("Turn Saved", Icon::Information);
+    if (!GetPreference(session, pref::kAutoSaveOnExit).AsBool())
+        session.ui().Message("Turn Saved", Icon::Information);
     return true;
 }
 

@@ -102,7 +102,7 @@ std::string HexInfoText(Session& session, int x, int y) {
     Tolerant([&] {
         int16_t terrain = terrain::kChasm;
         if (auto row = db.QueryRow("SELECT Terrain, KingdomKey, ZoneKey FROM Location" + place))
-            terrain = static_cast<int16_t>(row->Int("Terrain"));
+            terrain = row->Int16("Terrain");
         lines.push_back(" " + Str(x) + "-" + Str(y) + " - " + TerrainName(terrain) + " ");
         if (terrain != terrain::kCity) return;
         auto k =
@@ -117,7 +117,7 @@ std::string HexInfoText(Session& session, int x, int y) {
                                      own + " ORDER BY UnitKey"))
             lines.push_back(" Unit #" + Str(u.Int("UnitKey")) + ": " + Trim(u.Text("Name")) + " - " +
                             FormatThousands(u.Int("Number")) + " " + RaceName(db, u.Int32("RaceKey")) + " " +
-                            TroopTypeName(static_cast<int16_t>(u.Int("TroopType"))) + " ");
+                            TroopTypeName(u.Int16("TroopType")) + " ");
     });
     Tolerant([&] {
         for (const Row& c : db.Query("SELECT CharacterKey, Name, Type, Health FROM Character" + place + own +
@@ -133,17 +133,18 @@ std::string HexInfoText(Session& session, int x, int y) {
         for (const Row& u :
              db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.RaceKey, u.TroopType, "
                       "s.TurnNumber, s.Step FROM Unit u, Sighting s " +
-                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0 AND s.TurnNumber > " +
-                      after + " ORDER BY s.SightingKey"))
+                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = " + Str(target::kUnit) +
+                      " AND s.TurnNumber > " + after + " ORDER BY s.SightingKey"))
             lines.push_back(" (Unit #" + Str(u.Int("UnitKey")) + ": " + Trim(u.Text("Name")) + " - " +
                             FormatThousands(u.Int("Number")) + " " + RaceName(db, u.Int32("RaceKey")) + " " +
-                            TroopTypeName(static_cast<int16_t>(u.Int("TroopType"))) + " " +
+                            TroopTypeName(u.Int16("TroopType")) + " " +
                             KingdomName(db, u.Int32("KingdomKey")) + " Turn: " + SpottedAt(u) + ") ");
         for (const Row& c :
              db.Query("SELECT c.CharacterKey, c.KingdomKey, c.Name, s.TurnNumber, s.Step, c.Type, "
                       "c.Health FROM Character c, Sighting s " +
                       sighted + " AND s.TurnNumber > " + after +
-                      " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1 ORDER BY s.SightingKey"))
+                      " AND s.TargetKey = c.CharacterKey AND s.TargetType = " + Str(target::kCharacter) +
+                      " ORDER BY s.SightingKey"))
             lines.push_back(" (Character #" + Str(c.Int("CharacterKey")) + ": " + Trim(c.Text("Name")) + " " +
                             Str(c.Int("Health")) + " Wounds  " + KingdomName(db, c.Int32("KingdomKey")) +
                             " Turn: " + SpottedAt(c) + ") ");
@@ -166,7 +167,7 @@ std::string TroopInfoText(Session& session, int32_t tag) {
             text = " #" + Str(tag) + " - " + u->Text("Name") + " " + kCrLf + " " +
                    KingdomName(db, u->Int32("KingdomKey")) + " " + kCrLf + " " +
                    RaceName(db, u->Int32("RaceKey")) + " " + kCrLf + " " +
-                   TroopTypeName(static_cast<int16_t>(u->Int("TroopType"))) + " " + kCrLf + " " +
+                   TroopTypeName(u->Int16("TroopType")) + " " + kCrLf + " " +
                    FormatThousands(u->Int("Number")) + " " + LastSpotted(db, tag, target::kUnit);
             return;
         }
@@ -174,7 +175,7 @@ std::string TroopInfoText(Session& session, int32_t tag) {
         auto c = db.QueryRow("SELECT * FROM Character WHERE CharacterKey = ?", key);
         if (!c) return;
         text = " #" + Str(key) + " - " + c->Text("Name") + " " + kCrLf + " " +
-               CharacterTypeName(static_cast<int16_t>(c->Int("Type"))) + " " + kCrLf + " " +
+               CharacterTypeName(c->Int16("Type")) + " " + kCrLf + " " +
                KingdomName(db, c->Int32("KingdomKey")) + " " + kCrLf + " " +
                RaceName(db, c->Int32("RaceKey")) + " ";
         if (c->Int("Health") != 0) text += " " + Str(c->Int("Health")) + " wounds ";
@@ -191,7 +192,7 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
     Tolerant([&] { hex = db.QueryRow("SELECT * FROM Location  WHERE X = ? AND Y = ?", x, y); });
     if (!hex) return zoom;
     zoom.found = true;
-    zoom.caption += " " + TerrainName(static_cast<int16_t>(hex->Int("Terrain")));
+    zoom.caption += " " + TerrainName(hex->Int16("Terrain"));
     auto ruler = [&](int64_t kingdom) {
         return kingdom < 1 ? std::string("Neutral") : KingdomName(db, static_cast<int32_t>(kingdom));
     };
@@ -238,8 +239,8 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
         for (const Row& u :
              db.Query("SELECT u.UnitKey, u.Name, u.Number, u.KingdomKey, u.TroopType, s.TurnNumber, "
                       "s.Step FROM Unit u, Sighting s " +
-                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = 0" + after +
-                      " ORDER BY u.KingdomKey, s.SightingKey")) {
+                      sighted + " AND s.TargetKey = u.UnitKey AND s.TargetType = " + Str(target::kUnit) +
+                      after + " ORDER BY u.KingdomKey, s.SightingKey")) {
             int base = hostile(u.Int32("KingdomKey")) ? zoomcell::kHostileUnit : zoomcell::kFriendlyUnit;
             zoom.entries.push_back({base + static_cast<int>(u.Int("TroopType")), u.Text("Name"),
                                     kCrLf + FormatThousands(u.Int("Number")) + " (" + SpottedAt(u) + ")",
@@ -247,11 +248,11 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
         }
     });
     Tolerant([&] {
-        for (const Row& c :
-             db.Query("SELECT c.CharacterKey, c.Name, c.KingdomKey, c.Type, s.TurnNumber, s.Step "
-                      "FROM Character c, Sighting s " +
-                      sighted + " AND s.TargetKey = c.CharacterKey AND s.TargetType = 1" + after +
-                      " ORDER BY c.KingdomKey, s.SightingKey")) {
+        for (const Row& c : db.Query(
+                 "SELECT c.CharacterKey, c.Name, c.KingdomKey, c.Type, s.TurnNumber, s.Step "
+                 "FROM Character c, Sighting s " +
+                 sighted + " AND s.TargetKey = c.CharacterKey AND s.TargetType = " + Str(target::kCharacter) +
+                 after + " ORDER BY c.KingdomKey, s.SightingKey")) {
             int base =
                 hostile(c.Int32("KingdomKey")) ? zoomcell::kHostileCharacter : zoomcell::kFriendlyCharacter;
             zoom.entries.push_back({base + static_cast<int>(c.Int("Type")), c.Text("Name"),
@@ -259,8 +260,9 @@ ZoomContents ReadZoom(Session& session, int x, int y) {
         }
     });
     Tolerant([&] {
-        for (const Row& b : db.Query("SELECT s.TargetKey, s.TurnNumber, s.Step FROM Sighting s " + sighted +
-                                     " AND s.TargetType = 2" + after + " ORDER BY s.SightingKey"))
+        for (const Row& b :
+             db.Query("SELECT s.TargetKey, s.TurnNumber, s.Step FROM Sighting s " + sighted +
+                      " AND s.TargetType = " + Str(target::kBeast) + after + " ORDER BY s.SightingKey"))
             zoom.entries.push_back({zoomcell::kBeast, "BEAST", " (" + SpottedAt(b) + ")", 0});
     });
     return zoom;

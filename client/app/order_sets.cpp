@@ -74,8 +74,9 @@ std::vector<ListItem> Targets(Session& session, bool character, int kind, bool s
                          "e.Response " +
                          stance +
                          " AND s.TargetKey = c.CharacterKey  AND c.KingdomKey = e.EncounteredKey "
-                         " AND s.TargetType = 1 AND s.TurnNumber > " +
-                         after + seen + " ORDER BY s.SightingKey"
+                         " AND s.TargetType = " +
+                         std::to_string(target::kCharacter) + " AND s.TurnNumber > " + after + seen +
+                         " ORDER BY s.SightingKey"
                    : "SELECT u.Name, u.UnitKey FROM Sighting s, Unit u, KingdomEncounter e WHERE "
                      "s.KingdomKey = " +
                          k +
@@ -83,8 +84,9 @@ std::vector<ListItem> Targets(Session& session, bool character, int kind, bool s
                          "e.Response " +
                          stance +
                          " AND s.TargetKey = u.UnitKey  AND u.KingdomKey = e.EncounteredKey "
-                         " AND s.TargetType = 0 AND s.TurnNumber > " +
-                         after + seen + " ORDER BY s.SightingKey";
+                         " AND s.TargetType = " +
+                         std::to_string(target::kUnit) + " AND s.TurnNumber > " + after + seen +
+                         " ORDER BY s.SightingKey";
     };
 
     std::vector<ListItem> items;

@@ -74,7 +74,7 @@ std::optional<StepRow> NewestStepAt(Db& db, const SelectedTroop& troop, int x, i
                                r.troop + " = ? AND X = ? AND Y = ? ORDER BY " + r.key + " DESC",
                            troop.key, x, y);
     if (!row) return std::nullopt;
-    return StepRow{row->Int32(r.key), static_cast<int16_t>(row->Int("TurnNumber"))};
+    return StepRow{row->Int32(r.key), row->Int16("TurnNumber")};
 }
 
 std::optional<int32_t> NewestPendingStepAt(Db& db, const SelectedTroop& troop, int x, int y) {

@@ -54,7 +54,7 @@ std::optional<TroopParticulars> ReadTroopParticulars(Db& db, bool character, int
         p.mana = row->Int("Mana");
         p.wounds = row->Int("Health");
     } else {
-        p.posture = static_cast<int16_t>(row->Int("Order"));
+        p.posture = row->Int16("Order");
         p.number = row->Int("Number");
     }
     if (auto leader = db.QueryRow("SELECT UnitKey, Name FROM Unit WHERE UnitKey = ?", row->Int("AttachedTo")))

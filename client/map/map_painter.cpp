@@ -14,6 +14,7 @@
 #include "client/map/geometry.h"
 #include "core/common/errors.h"
 #include "core/common/rounding.h"
+#include "core/database/code_tables.h"
 #include "core/database/db.h"
 #include "core/database/preferences.h"
 #include "core/database/session.h"
@@ -93,15 +94,15 @@ const SightingStyle kSightingStyles[2][2] = {
 
 MapOptions MapOptions::FromPreferences(Session& session) {
     MapOptions o;
-    o.oldestSightings = GetPreference(session, 11).AsInt();
-    o.showOtherTerritory = GetPreference(session, 12).AsBool();
-    o.largeRouteMarkers = GetPreference(session, 14).AsBool();
-    o.showOwnHashed = GetPreference(session, 16).AsBool();
-    o.saveMapGraphics = GetPreference(session, 27).AsBool();
-    o.boundaryLines = GetPreference(session, 28).AsBool();
-    o.smallTerritoryMarkers = GetPreference(session, 29).AsBool();
-    o.troopGraphics = GetPreference(session, 30).AsBool();
-    o.politicalMap = GetPreference(session, 31).AsBool();
+    o.oldestSightings = GetPreference(session, pref::kOldestSightings).AsInt();
+    o.showOtherTerritory = GetPreference(session, pref::kShowOtherTerritory).AsBool();
+    o.largeRouteMarkers = GetPreference(session, pref::kLargeRouteMarkers).AsBool();
+    o.showOwnHashed = GetPreference(session, pref::kHashedOwnTerritory).AsBool();
+    o.saveMapGraphics = GetPreference(session, pref::kSaveMapGraphics).AsBool();
+    o.boundaryLines = GetPreference(session, pref::kBoundaryLines).AsBool();
+    o.smallTerritoryMarkers = GetPreference(session, pref::kSmallTerritoryMarkers).AsBool();
+    o.troopGraphics = GetPreference(session, pref::kTroopGraphics).AsBool();
+    o.politicalMap = GetPreference(session, pref::kPoliticalMap).AsBool();
     return o;
 }
 
@@ -438,15 +439,18 @@ void MapPainter::DrawSightings(bool hostile) {
     const std::string unitSql =
         "SELECT s.X, s.Y, s.LastX, s.LastY, u.TroopType FROM Sighting s, Unit u, KingdomEncounter e WHERE "
         "s.KingdomKey = " +
-        k + " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey " + response + "3" +
-        " AND s.TargetKey = u.UnitKey  AND u.KingdomKey = e.EncounteredKey  AND s.TargetType = 0 AND s.TurnNumber > " +
-        t;
+        k + " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey " + response +
+        std::to_string(reaction::kEnemies) +
+        " AND s.TargetKey = u.UnitKey  AND u.KingdomKey = e.EncounteredKey  AND s.TargetType = " +
+        std::to_string(target::kUnit) + " AND s.TurnNumber > " + t;
     const std::string characterSql =
         "SELECT s.X, s.Y, s.LastX, s.LastY, c.Type FROM Sighting s, Character c, KingdomEncounter e WHERE "
         "s.KingdomKey = " +
         k +
         " AND s.KingdomKey = e.KingdomKey  AND e.EncounteredKey <> s.KingdomKey  AND s.TargetKey = c.CharacterKey " +
-        response + "3" + " AND c.KingdomKey = e.EncounteredKey  AND s.TargetType = 1 AND s.TurnNumber > " + t;
+        response + std::to_string(reaction::kEnemies) +
+        " AND c.KingdomKey = e.EncounteredKey  AND s.TargetType = " + std::to_string(target::kCharacter) +
+        " AND s.TurnNumber > " + t;
 
     const int set = hostile ? kHostileSet : kFriendlySet;
     QPainter p(&surface_);
@@ -478,8 +482,9 @@ void MapPainter::DrawSightings(bool hostile) {
     }
     if (!hostile) return;
     Tolerant([&] {
-        for (const Row& row : session_.db().Query("SELECT s.X, s.Y FROM Sighting s WHERE s.KingdomKey = " +
-                                                  k + " AND s.TargetType = 2 AND s.TurnNumber > " + t))
+        for (const Row& row : session_.db().Query(
+                 "SELECT s.X, s.Y FROM Sighting s WHERE s.KingdomKey = " + k +
+                 " AND s.TargetType = " + std::to_string(target::kBeast) + " AND s.TurnNumber > " + t))
             DrawTroopIcon(static_cast<int>(row[size_t{0}].AsInt()), static_cast<int>(row[size_t{1}].AsInt()),
                           kOwnSet, kBeastCell);
     });

@@ -12,6 +12,7 @@
 
 #include "client/map/artwork.h"
 #include "client/map/geometry.h"
+#include "core/database/code_tables.h"
 
 namespace skar::map {
 
@@ -334,11 +335,11 @@ Sprite PanelArtwork::ZoomCounter(int cell) {
 
 QImage PanelArtwork::TroopPicture(bool character, int type) {
     const int typeCell = character ? 5 + std::clamp(type, 0, 3) : std::clamp(type, 0, 4);
-    constexpr int kPlain = 0, kWoods = 1, kMountain = 6, kOcean = 11;
-    const int ground = character   ? (type == 1 ? kWoods : kPlain)
-                       : type == 3 ? kOcean
-                       : type == 4 ? kMountain
-                                   : kPlain;
+    // Each troop on ground it is at home on: rangers in the woods, ships at sea, the airborne over mountains.
+    const int ground = character ? (type == charactertype::kRanger ? terrain::kWoods : terrain::kPlain)
+                       : type == trooptype::kSeaGoing ? terrain::kOcean
+                       : type == trooptype::kAirborn  ? terrain::kMountain
+                                                      : terrain::kPlain;
     const MapArtwork& art = MapArtwork::Standard();
     QImage tile = MakeSurface(kTileWidth, kTileHeight);
     Combine(tile, {0, 0}, art.Terrain(ground), RasterOp::Xor);

@@ -360,10 +360,10 @@ void frmMain::SetMode(int16_t mode, bool relayout) {
 
 void frmMain::ReadDisplayOptions() {
     Session& session = client_.session();
-    largeRouteMarkers_ = GetPreference(session, 14).AsBool();
-    scrollToSelected_ = GetPreference(session, 15).AsBool();
-    mapTips_ = GetPreference(session, 26).AsBool();
-    troopGraphics_ = GetPreference(session, 30).AsBool();
+    largeRouteMarkers_ = GetPreference(session, pref::kLargeRouteMarkers).AsBool();
+    scrollToSelected_ = GetPreference(session, pref::kScrollToSelected).AsBool();
+    mapTips_ = GetPreference(session, pref::kMapTips).AsBool();
+    troopGraphics_ = GetPreference(session, pref::kTroopGraphics).AsBool();
     if (!mapTips_) picMap()->setToolTip(QString());
 }
 
@@ -892,7 +892,7 @@ void frmMain::RefreshMap() {
 
 void frmMain::AutoSave() {
     StoreVisibleEdits();
-    if (GetPreference(client_.session(), 18).AsBool()) SaveTurn(client_.session());
+    if (GetPreference(client_.session(), pref::kAutoSaveOnExit).AsBool()) SaveTurn(client_.session());
 }
 
 void frmMain::Logon() {
