@@ -17,9 +17,14 @@ std::set<int64_t> Keys(Db& db, const std::string& sql) {
 }
 
 TEST(WholeGameTest, EveryTurnKeepsTheGameSound) {
-    test::GeneratedGame game(
-        {.name = "Epic", .width = 36, .height = 30, .kingdoms = 4, .seed = 31, .onlinePlayers = 4}, 8,
-        {30, 8, 15, 3});
+    test::GeneratedGame game({.name = "Epic",
+                              .width = 36,
+                              .height = 30,
+                              .kingdoms = 4,
+                              .seed = 31,
+                              .password = "",
+                              .onlinePlayers = 4},
+                             8, {30, 8, 15, 3});
     Session& session = game.session();
     Db& db = game.db();
 

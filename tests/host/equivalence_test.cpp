@@ -30,9 +30,14 @@ const std::vector<std::pair<std::string, std::string>> kRecorded = {
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
-    test::GeneratedGame game(
-        {.name = "Guard", .width = 48, .height = 40, .kingdoms = 6, .seed = 777, .onlinePlayers = 6}, 4242,
-        {40, 10, 20, 99});
+    test::GeneratedGame game({.name = "Guard",
+                              .width = 48,
+                              .height = 40,
+                              .kingdoms = 6,
+                              .seed = 777,
+                              .password = "",
+                              .onlinePlayers = 6},
+                             4242, {40, 10, 20, 99});
     errors = 0;
     for (int t = 0; t < turns; ++t) {
         EXPECT_TRUE(game.PlayTurn(
