@@ -221,6 +221,7 @@ void TroopPanel::Show() {
     if (!troop) {
         for (QLineEdit* box : {name_, location_, race_, type_, move_, attached_})
             box->clear();
+        shownName_.clear();
         keyLabel_->setText(QStringLiteral("# 0"));
         SetDefaultOrdersShown(false);
         active_->hide();
@@ -234,7 +235,8 @@ void TroopPanel::Show() {
         keyLabel_->setText(QStringLiteral("# ") + QString::number(troop->key));
         SetDefaultOrdersShown(troop->defaultOrders);
         active_->setVisible(troop->ordersActive);
-        name_->setText(Text(troop->name));
+        shownName_ = Text(troop->name);
+        name_->setText(shownName_);
         name_->setCursorPosition(0);
         type_->setText(Text(troop->typeName));
         race_->setText(Text(troop->race));
@@ -275,10 +277,14 @@ void TroopPanel::Save() {
     Db& db = window_.Client().session().db();
     Tolerant([&] {
         if (!ReadTroopParticulars(db, character_, key_)) return;
-        // A new name shows in the list and in the zoom panel.
-        if (RenameTroop(db, character_, key_, name_->text().toStdString()) &&
-            RenameEntry(key_, name_->text().trimmed()))
-            window_.DoZoom();
+        // Only what the player changed is written: the troop may have been changed since it was shown (by
+        // the editors, or by the orders a turn imported), and those changes stay.
+        const QString typed = name_->text();
+        if (typed != shownName_ && RenameTroop(db, character_, key_, typed.toStdString())) {
+            shownName_ = typed;
+            // A new name shows in the list and in the zoom panel.
+            if (RenameEntry(key_, typed.trimmed())) window_.DoZoom();
+        }
         SaveOwnFields(key_);
     });
     saving_ = false;
@@ -341,6 +347,7 @@ UnitPanel::UnitPanel(frmMain& window, QWidget* parent) : TroopPanel(window, fals
 
 void UnitPanel::ShowOwnFields(const std::optional<TroopParticulars>& troop) {
     postureValue_ = troop ? troop->posture : posture::kHold;
+    shownPosture_ = postureValue_;
     posture_->setText(Text(PostureName(postureValue_)));
     strength_->setText(troop ? Text(FormatThousands(troop->number)) : QString());
 }
@@ -354,7 +361,9 @@ void UnitPanel::NextPosture() {
 }
 
 void UnitPanel::SaveOwnFields(int32_t key) {
+    if (postureValue_ == shownPosture_) return;
     StorePosture(window().Client().session().db(), key, postureValue_);
+    shownPosture_ = postureValue_;
 }
 
 // --- The character panel ---

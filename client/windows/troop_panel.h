@@ -5,9 +5,11 @@
 //
 // A player's edits (the name, a unit's posture) are stored as soon as they are made and again when the
 // panel leaves the troop: on selecting another troop, on leaving the name box and on switching panels.
+// Only what the panel changed is written, never what it merely shows.
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -100,6 +102,7 @@ class TroopPanel : public SidePanelWidget {
     int32_t key_ = 0;
     bool filling_ = false;
     bool saving_ = false;
+    QString shownName_;  // the name as read, or as last stored
 
     QListWidget* list_;
     QLineEdit* name_;
@@ -147,6 +150,7 @@ class UnitPanel : public TroopPanel {
     LabelButton* postureButton_;
     QLineEdit* strength_;
     int16_t postureValue_ = 0;
+    int16_t shownPosture_ = 0;  // the posture as read, or as last stored
 };
 
 // The character panel: with the character's mana and wounds; it has no posture.

@@ -184,6 +184,39 @@ TEST_F(TroopPanelTest, ThePostureCyclesThroughAllFiveAndIsStoredAtEachStep) {
     EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kIronGuard).AsInt(), 1);
 }
 
+TEST_F(TroopPanelTest, LeavingATroopWritesBackOnlyWhatThePanelChanged) {
+    // The game master's panels show a unit and a character; then the unit editor, or the orders file that
+    // Run Turn imports, renames them and gives the unit another posture. Moving on in the panels must not
+    // put back what they showed before.
+    SetCurrentPlayer(session(), -1);
+    session().SetAdministrator(true);
+    window->ShowSidePanel(SidePanel::Character);
+    Select(Characters(), test::kYsolde);
+    window->ShowSidePanel(SidePanel::Unit);
+    UnitPanel* units = Units();
+    Select(units, test::kIronGuard);
+    db().Exec("UPDATE Unit SET Name = 'Iron Wall', [Order] = 3 WHERE UnitKey = ?", test::kIronGuard);
+    db().Exec("UPDATE Character SET Name = 'Ysolde the Wise' WHERE CharacterKey = ?", test::kYsolde);
+    Select(units, test::kSwiftRiders);
+    window->ShowSidePanel(SidePanel::Character);
+    EXPECT_EQ(Stored("SELECT Name FROM Unit WHERE UnitKey = ?", test::kIronGuard), "Iron Wall");
+    EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kIronGuard).AsInt(), 3);
+    EXPECT_EQ(Stored("SELECT Name FROM Unit WHERE UnitKey = ?", test::kSwiftRiders), "Swift Riders");
+    // The character panel was left showing Ysolde (switching panels stores the edits of the one left).
+    Select(Characters(), test::kYsolde);
+    db().Exec("UPDATE Character SET Name = 'Ysolde the Grey' WHERE CharacterKey = ?", test::kYsolde);
+    window->ShowSidePanel(SidePanel::Unit);
+    EXPECT_EQ(Stored("SELECT Name FROM Character WHERE CharacterKey = ?", test::kYsolde), "Ysolde the Grey");
+    // What the panel itself changes is still stored.
+    units = Units();
+    Select(units, test::kIronGuard);
+    Click(units->lblUnitOrder());
+    units->NameBox()->setText(QStringLiteral("Iron Shield"));
+    Select(units, test::kTownWatch);
+    EXPECT_EQ(Stored("SELECT Name FROM Unit WHERE UnitKey = ?", test::kIronGuard), "Iron Shield");
+    EXPECT_EQ(db().Scalar("SELECT [Order] FROM Unit WHERE UnitKey = ?", test::kIronGuard).AsInt(), 4);
+}
+
 TEST_F(TroopPanelTest, TheReportTurnStaysBetweenTurnZeroAndTheCurrentTurn) {
     UnitPanel* panel = Units();
     Click(panel->LaterTurnButton());
