@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     half.beasts /= 2;
 
     fs::path programs = keep.empty() ? fs::temp_directory_path() / ("skar-bench-" + std::to_string(getpid()))
-                                     : fs::path(keep);
+                                     : fs::absolute(keep);
     fs::remove_all(programs / "Reference");
     fs::remove_all(programs / "Half");
     fs::create_directories(programs);

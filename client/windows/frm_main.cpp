@@ -297,7 +297,8 @@ void frmMain::BuildMenus() {
     m.mnuViewScores = AddLater(m.mnuView, QStringLiteral("&Scores..."));
     m.mnuViewOptions = AddLater(m.mnuView, QStringLiteral("&Options..."));
 
-    m.mnuAdministrator = bar->addMenu(QStringLiteral("&Administrator"));
+    // The menu keeps the spelling its players have always seen.
+    m.mnuAdministrator = bar->addMenu(QStringLiteral("&Adminstrator"));
     m.mnuAdminRunTurn = AddLater(m.mnuAdministrator, QStringLiteral("&Run Turn..."));
     m.mnuAdminExport = AddLater(m.mnuAdministrator, QStringLiteral("E&xport"));
     m.mnuAdministrator->addSeparator();
