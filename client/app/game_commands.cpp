@@ -70,8 +70,20 @@ void NewGame(frmMain& window) {
     LoadMap(window.Client().session());
 }
 
+// The panels show the game's current turn: their report turns move to it and the visible one is filled
+// again.
+void ShowCurrentTurnInPanels(frmMain& window) {
+    Session& session = window.Client().session();
+    const int16_t turn = GameTurn(session);
+    for (SidePanel panel : {SidePanel::Unit, SidePanel::Character, SidePanel::Court})
+        window.SetReportTurn(panel, turn);
+    Guarded(session, [&] { window.Panel(window.VisiblePanel())->Fill(); });
+}
+
 void LoadTurn(frmMain& window) {
     Session& session = window.Client().session();
+    // What is being typed in the visible panel is kept before the panels are filled again.
+    window.StoreVisibleEdits();
     LoadTurnOutcome outcome = LoadTurnOutcome::NotLoaded;
     if (!Guarded(session, [&] { outcome = LoadTurnFiles(session); })) return;
     switch (outcome) {
@@ -79,21 +91,21 @@ void LoadTurn(frmMain& window) {
         case LoadTurnOutcome::NotLoaded:
             return;
         case LoadTurnOutcome::OnLine:
-            // The master database is the player's own: only the map is read again.
+            // The master database is the player's own: the map is read again, and the panels follow the
+            // game master's Run Turn if it moved the game on (a court left at the turn before would
+            // silently keep no letter).
             window.Painter().ReloadMap();
             window.RedrawOverlays();
+            ShowCurrentTurnInPanels(window);
             return;
         case LoadTurnOutcome::Loaded:
             break;
     }
     session.ui().SetBusy(true);
-    const int16_t turn = GameTurn(session);
-    for (SidePanel panel : {SidePanel::Unit, SidePanel::Character, SidePanel::Court})
-        window.SetReportTurn(panel, turn);
     window.Painter().ReloadMap();
     LoadMap(session);
     window.RedrawOverlays();
-    Guarded(session, [&] { window.Panel(window.VisiblePanel())->Fill(); });
+    ShowCurrentTurnInPanels(window);
     session.ui().SetBusy(false);
     bool redraw = false;
     if (Guarded(session, [&] { redraw = AnnounceLoadedTurn(session); }) && redraw) window.RefreshMap();

@@ -209,6 +209,26 @@ TEST_F(CourtPanelTest, EarlierTurnsShowWhatWasSentThenLockedInRed) {
     EXPECT_EQ(court->lblTurnMessage()->text(), "Turn: 0");
 }
 
+TEST_F(CourtPanelTest, AnOnLinePlayersLoadTurnTakesTheCourtToTheTurnTheGameMasterRan) {
+    // Mira plays on-line, in the master database: the game master's Run Turn, from his own copy of the
+    // program, moves the game on to turn 11 while her court shows turn 10.
+    db().Exec("UPDATE Player SET OnLine = TRUE WHERE PlayerKey = ?", test::kPlayer);
+    Message(test::kSkelde, test::kOrm, 10, "Your last chance.");
+    CourtPanel* court = Court();
+    Choose(test::kSkelde);
+    db().Exec("UPDATE Game SET Turn = 11");
+    window->mnu().mnuFileLoadTurn->trigger();
+    EXPECT_EQ(court->lblTurnMessage()->text(), "Turn: 11");
+    for (SidePanel panel : {SidePanel::Unit, SidePanel::Character, SidePanel::Court})
+        EXPECT_EQ(window->ReportTurn(panel), 11);
+    // The letter she now writes is this turn's, and it is kept.
+    Choose(test::kSkelde);
+    EXPECT_EQ(court->txtMessageIn()->toPlainText(), "Your last chance.");
+    court->txtMessageOut()->setPlainText(QStringLiteral("We accept."));
+    Choose(test::kVargmark);
+    EXPECT_EQ(Letter(test::kOrm, test::kSkelde, 11), "We accept.");
+}
+
 TEST_F(CourtPanelTest, TheLetterBoxHoldsNoMoreThanALetterMayCarry) {
     CourtPanel* court = Court();
     Choose(test::kSkelde);
