@@ -23,6 +23,10 @@ namespace skar::client {
 
 namespace {
 
+// The characters the game master may type into the population and influence boxes.
+constexpr int kPopulationLength = 7;
+constexpr int kInfluenceLength = 3;
+
 QLineEdit* TextBox(QWidget* parent, const char* name, int length) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -36,6 +40,14 @@ void FillRaces(QComboBox* box, std::vector<ListItem> races) {
         return QString::compare(ToQ(a.text), ToQ(b.text), Qt::CaseInsensitive) < 0;
     });
     FillCombo(box, races);
+}
+
+// Shows a stored number whole: a box cuts text set beyond its length, and a zone's people can outgrow
+// the digits a game master types.
+void ShowNumber(QLineEdit* box, int typedLength, double number) {
+    const QString text = QString::number(static_cast<int64_t>(number));
+    box->setMaxLength(std::max(typedLength, static_cast<int>(text.size())));
+    box->setText(text);
 }
 
 double NumberIn(const QLineEdit* box) {
@@ -52,10 +64,10 @@ frmZoneEdit::frmZoneEdit(ClientSession& client, int32_t zoneKey, QWidget* parent
     SetHelpTopic(this, QStringLiteral("gamemaster.html#zones"));
 
     txtName_ = TextBox(this, "txtName", 20);
-    txtGood_ = TextBox(this, "txtGood", 7);
-    txtEvil_ = TextBox(this, "txtEvil", 7);
-    txtOwnerInfluence_ = TextBox(this, "txtOwnerInfluence", 3);
-    txtForeignInfluence_ = TextBox(this, "txtForeignInfluence", 3);
+    txtGood_ = TextBox(this, "txtGood", kPopulationLength);
+    txtEvil_ = TextBox(this, "txtEvil", kPopulationLength);
+    txtOwnerInfluence_ = TextBox(this, "txtOwnerInfluence", kInfluenceLength);
+    txtForeignInfluence_ = TextBox(this, "txtForeignInfluence", kInfluenceLength);
     for (QLineEdit* box : {txtGood_, txtEvil_, txtOwnerInfluence_, txtForeignInfluence_})
         box->setAlignment(Qt::AlignRight);
     cboGood_ = new QComboBox(this);
@@ -117,12 +129,12 @@ void frmZoneEdit::ShowZone() {
     }
     if (!zone) return;
     txtName_->setText(ToQ(zone->name));
-    SetBoxNumber(txtGood_, static_cast<int64_t>(zone->populationGood));
-    SetBoxNumber(txtEvil_, static_cast<int64_t>(zone->populationEvil));
+    ShowNumber(txtGood_, kPopulationLength, zone->populationGood);
+    ShowNumber(txtEvil_, kPopulationLength, zone->populationEvil);
     SelectData(cboGood_, zone->raceKeyGood);
     SelectData(cboEvil_, zone->raceKeyEvil);
-    SetBoxNumber(txtOwnerInfluence_, static_cast<int64_t>(zone->influenceOwner));
-    SetBoxNumber(txtForeignInfluence_, static_cast<int64_t>(zone->influenceChallenger));
+    ShowNumber(txtOwnerInfluence_, kInfluenceLength, zone->influenceOwner);
+    ShowNumber(txtForeignInfluence_, kInfluenceLength, zone->influenceChallenger);
 }
 
 void frmZoneEdit::Randomise() {

@@ -242,6 +242,8 @@ TEST_F(MapEditingTest, AllocatingAsksForAKingdomFirstAndDeallocatingFreesTheZone
 }
 
 TEST_F(MapEditingTest, TheZoneEditorKeepsInfluenceWithinItsRange) {
+    // A great plain zone of a blank map, grown over the turns: more people than seven digits.
+    db().Exec("UPDATE Zone SET PopulationGood = 12345678 WHERE ZoneKey = 14");
     window->mnu().mnuAdminEditZones->trigger();
     Click(At(2, 3));
     editing->mnuZone()->hide();
@@ -249,6 +251,7 @@ TEST_F(MapEditingTest, TheZoneEditorKeepsInfluenceWithinItsRange) {
         EXPECT_EQ(dialog.ZoneKey(), 14);
         EXPECT_EQ(dialog.txtName()->maxLength(), 20);
         EXPECT_EQ(dialog.cboGood()->currentText(), "Dwarf");
+        EXPECT_EQ(dialog.txtGood()->text(), "12345678");
         dialog.txtName()->setText("Hallowmark");
         dialog.txtOwnerInfluence()->setText("250");
         dialog.txtForeignInfluence()->setText("-5");
@@ -259,6 +262,7 @@ TEST_F(MapEditingTest, TheZoneEditorKeepsInfluenceWithinItsRange) {
     EXPECT_EQ(zone->Int("InfluenceOwner"), 100);
     EXPECT_EQ(zone->Int("InfluenceChallenger"), 0);
     EXPECT_EQ(zone->Int("RaceKeyGood"), 3);
+    EXPECT_EQ(zone->Int("PopulationGood"), 12345678);  // shown whole, stored unchanged
 
     // On a hex of no zone there is nothing to edit.
     db().Exec("UPDATE Location SET ZoneKey = 0 WHERE X = 7 AND Y = 6");
