@@ -300,6 +300,9 @@ bool TroopPanel::RenameEntry(int32_t key, const QString& name) {
 }
 
 void TroopPanel::ChangeReportTurn(int step) {
+    // The troop is read again below: a name being typed is stored first (a label button takes no focus,
+    // so the name box is not left).
+    Save();
     int16_t current = 0;
     Tolerant([&] { current = GameTurn(window_.Client().session()); });
     const int turn = std::clamp(window_.ReportTurn(Which()) + step, 0, static_cast<int>(current));

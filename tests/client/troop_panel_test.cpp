@@ -237,6 +237,11 @@ TEST_F(TroopPanelTest, TheReportTurnStaysBetweenTurnZeroAndTheCurrentTurn) {
     Click(panel->LaterTurnButton());
     EXPECT_EQ(panel->LocationBox()->text(), "4 - 4");
     EXPECT_EQ(window->Selected().x, 4);
+    // A name being typed is kept (the turn buttons take no focus, so the name box is never left).
+    panel->NameBox()->setText(QStringLiteral("Iron Wall"));
+    Click(panel->LaterTurnButton());
+    EXPECT_EQ(panel->NameBox()->text(), "Iron Wall");
+    EXPECT_EQ(Stored("SELECT Name FROM Unit WHERE UnitKey = ?", test::kIronGuard), "Iron Wall");
 }
 
 TEST_F(TroopPanelTest, DefaultOrdersTurnTheButtonRedAndCurrentOrdersShowOrdersActive) {
