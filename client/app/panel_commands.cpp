@@ -39,6 +39,12 @@ void InstallSidePanels(frmMain& window) {
         (*zones)->activateWindow();
     });
     goToZone->setEnabled(true);
+    // The list belongs to the user (and game) it was opened for: another logon closes it.
+    QObject::connect(&window, &frmMain::LoggedOn, &window, [zones] {
+        if (!*zones) return;
+        (*zones)->close();
+        *zones = nullptr;  // gone once the events run; Go To Zone makes a new one
+    });
     window.mnuMap()->mnuInfluenceZone()->setEnabled(true);
 }
 

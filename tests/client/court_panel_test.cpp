@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +323,29 @@ TEST_F(CourtPanelTest, TheMapMenuOpensTheInfluenceDialogForTheZoneOfTheHex) {
     });
     window->mnuMap()->mnuInfluenceZone()->trigger();
     EXPECT_EQ(shown, 6);
+}
+
+TEST_F(CourtPanelTest, AnotherLogonClosesTheZoneList) {
+    // Mira's list of the zones she spends on this turn is hers: the next user at the machine does not
+    // find it still open.
+    game.Insert("Influence",
+                {{"InfluenceKey", 4}, {"ZoneKey", 6}, {"KingdomKey", test::kOrm}, {"Influence", 50}});
+    window->mnu().mnuViewGoToZone->trigger();
+    QPointer<frmZone> zones = window->findChild<frmZone*>();
+    ASSERT_TRUE(zones);
+    zones->chkInfluenced()->setChecked(true);
+    ASSERT_EQ(zones->lstZone()->count(), 1);
+    SetCurrentPlayer(session(), -1);
+    session().SetAdministrator(true);
+    window->TakeUpLogon();
+    EXPECT_TRUE(!zones || !zones->isVisible());
+    // Go To Zone opens a fresh list for the new user.
+    window->mnu().mnuViewGoToZone->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* fresh = window->findChild<frmZone*>();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_FALSE(fresh->chkInfluenced()->isChecked());
 }
 
 TEST_F(CourtPanelTest, GoToZoneMovesTheMapAndDeletesAZoneWithoutLand) {
