@@ -12,6 +12,7 @@
 #include "client/app/help.h"
 #include "client/windows/record_editor.h"
 #include "core/common/errors.h"
+#include "core/common/password.h"
 #include "core/database/db.h"
 #include "core/database/preferences.h"
 #include "core/maintenance/new_game.h"
@@ -98,6 +99,7 @@ void frmGame::Refuse(const char* message, QLineEdit* focus) {
 void frmGame::Confirm() {
     if (txtPassword_->text() != txtConfirm_->text())
         return Refuse("The password was not correctly verified. Please re-enter both.", txtPassword_);
+    if (HasOuterBlanks(ToStd(txtPassword_->text()))) return Refuse(kPasswordBlanksMessage, txtPassword_);
     const double casualties = BoxValue(txtCasualties_);
     if (casualties < 10 || casualties > 500)
         return Refuse("The combat casualty rate is outside the range of 10% to 500%.", txtCasualties_);

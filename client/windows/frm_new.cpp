@@ -18,6 +18,7 @@
 #include "client/app/help.h"
 #include "client/app/new_game.h"
 #include "client/windows/record_editor.h"
+#include "core/common/password.h"
 #include "core/database/code_tables.h"
 #include "core/database/db.h"
 
@@ -211,6 +212,10 @@ void frmNew::Confirm() {
     }
     if (txtPassword_->text() != txtConfirm_->text()) {
         Refuse("The password was not correctly verified. Please re-enter both.", txtPassword_);
+        return;
+    }
+    if (HasOuterBlanks(ToStd(txtPassword_->text()))) {
+        Refuse(kPasswordBlanksMessage, txtPassword_);
         return;
     }
     const bool copy = cboGame_->currentText() != QString::fromLatin1(kNoGame);

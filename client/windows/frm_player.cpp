@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "client/app/client_session.h"
+#include "core/common/password.h"
 #include "core/maintenance/records.h"
 
 namespace skar::client {
@@ -72,6 +73,13 @@ std::vector<ListItem> frmPlayer::ListRecords() {
 
 bool frmPlayer::MayStore(int32_t key) const {
     return mode_ == 0 || key == ownKey_;
+}
+
+bool frmPlayer::FieldsValid() {
+    if (!HasOuterBlanks(ToStd(txtPassword_->text()))) return true;
+    Client().ui().Message(kPasswordBlanksMessage, Icon::Warning, "Save Details");
+    txtPassword_->setFocus();
+    return false;
 }
 
 void frmPlayer::ShowRecord(int32_t key) {

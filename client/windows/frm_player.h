@@ -25,6 +25,7 @@ class frmPlayer : public RecordEditor {
     void WriteRecord(int32_t key) override;
     QLineEdit* NameBox() const override { return txtName_; }
     bool MayStore(int32_t key) const override;
+    bool FieldsValid() override;
     int32_t NewRecord() override;
     std::string DeleteQuestion(const std::string& name) override;
     std::string DeleteTitle() const override { return "Delete Player"; }

@@ -170,6 +170,10 @@ bool RecordEditor::MayClose() {
     return true;
 }
 
+bool RecordEditor::FieldsValid() {
+    return true;
+}
+
 bool RecordEditor::StoreSelected() {
     if (loading_ || selectedKey_ == 0 || !MayStore(selectedKey_)) return true;
     QString name = NameBox()->text().trimmed();
@@ -178,6 +182,7 @@ bool RecordEditor::StoreSelected() {
         NameBox()->setFocus();
         return false;
     }
+    if (!FieldsValid()) return false;
     Try([&] { WriteRecord(selectedKey_); });
     if (selectedRow_ >= 0 && selectedRow_ < lstRecords_->count())
         lstRecords_->item(selectedRow_)->setText(name);

@@ -77,6 +77,9 @@ class RecordEditor : public QDialog {
     // What each editor provides.
     virtual std::vector<ListItem> ListRecords() = 0;
     virtual void ShowRecord(int32_t key) = 0;
+    // Checks the fields other than the name before they are stored; says why and returns false to keep the
+    // editor on the record.
+    virtual bool FieldsValid();
     // Writes the fields to the record (the name was checked).
     virtual void WriteRecord(int32_t key) = 0;
     virtual QLineEdit* NameBox() const = 0;

@@ -107,6 +107,10 @@ std::string HashPassword(std::string_view text) {
     return result;
 }
 
+bool HasOuterBlanks(std::string_view text) {
+    return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
 bool IsPasswordHash(std::string_view text) {
     std::array<uint8_t, kSaltBytes> salt{};
     std::array<uint8_t, kHashBytes> hash{};

@@ -25,6 +25,14 @@ std::string HashPassword(std::string_view text);
 // stored value, which matches only an empty password.
 bool VerifyPassword(std::string_view stored, std::string_view typed);
 
+// True when the text begins or ends with a blank. Such a password is refused where one is set: it is
+// stored trimmed and checked as typed, so the password as typed could never be typed back at logon.
+bool HasOuterBlanks(std::string_view text);
+
+// The message that refuses it.
+inline constexpr const char* kPasswordBlanksMessage =
+    "A password cannot begin or end with a blank. Please re-enter.";
+
 // True when the text is a well-formed hash made by HashPassword (no hashing is done).
 bool IsPasswordHash(std::string_view text);
 

@@ -94,6 +94,8 @@ TEST_F(NewGameDialogTest, RefusesWhatCannotMakeAGame) {
         {"Ash", "", "", "(No)", "40", "40", "Please enter a password for this game."},
         {"Ash", "a", "b", "(No)", "40", "40",
          "The password was not correctly verified. Please re-enter both."},
+        {"Ash", "ash ", "ash ", "(No)", "40", "40",
+         "A password cannot begin or end with a blank. Please re-enter."},
         {"Ash", "a", "a", "(No)", "19", "40", "The width must be between 20 and 120. Please re-enter."},
         {"Ash", "a", "a", "(No)", "121", "40", "The width must be between 20 and 120. Please re-enter."},
         {"Ash", "a", "a", "(No)", "20", "131", "The height must be between 20 and 130. Please re-enter."},
@@ -244,6 +246,7 @@ TEST_F(GameOptionsTest, RefusesRatesOutsideTheirRangesAndUnverifiedPasswords) {
         {"100", "0", "", "", "The character wounds is outside the range of 1 to 10%."},
         {"100", "11", "", "", "The character wounds is outside the range of 1 to 10%."},
         {"100", "3", "Elm", "elm ", "The password was not correctly verified. Please re-enter both."},
+        {"100", "3", " Elm", " Elm", "A password cannot begin or end with a blank. Please re-enter."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -282,8 +285,8 @@ TEST_F(GameOptionsTest, StoresTheOptionsForTheAdministratorAndKeepsAnUntypedPass
     EXPECT_EQ(client.session().db().Scalar("SELECT Password FROM Game").AsText(), password);
 
     frmGame again(client);
-    again.txtPassword()->setText(" Birch ");
-    again.txtConfirm()->setText(" Birch ");
+    again.txtPassword()->setText("Birch");
+    again.txtConfirm()->setText("Birch");
     again.Confirm();
     const std::string stored = client.session().db().Scalar("SELECT Password FROM Game").AsText();
     EXPECT_TRUE(VerifyPassword(stored, "birch"));

@@ -120,9 +120,18 @@ TEST_F(RecordEditorTest, PasswordIsNeverShownAndAnEmptyBoxKeepsIt) {
     EXPECT_EQ(db().Scalar("SELECT Address FROM Player WHERE PlayerKey = 1").AsText(),
               "Mill Lane 3\r\nOrmsby");
 
+    // A password with blanks around it could not be typed back at logon: refused, the editor stays.
     password->setText(QStringLiteral(" Heron "));
     Field<QComboBox>(editor, "cboKingdom")->setCurrentIndex(-1);  // no kingdom chosen: the kingdom stays
     Field<QCheckBox>(editor, "chkOnLine")->setChecked(true);
+    ui.messages.clear();
+    editor.CloseEditor();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "A password cannot begin or end with a blank. Please re-enter.");
+    EXPECT_FALSE(db().Scalar("SELECT OnLine FROM Player WHERE PlayerKey = 2").AsBool());
+
+    password->setText(QStringLiteral("Heron"));
     editor.CloseEditor();
     EXPECT_FALSE(editor.isVisible());
     auto cole = db().QueryRow("SELECT * FROM Player WHERE PlayerKey = 2");
