@@ -279,9 +279,23 @@ void CourtPanel::SaveCourt() {
     Tolerant([&] { StoreKingdomNames(db, k, name_->text().toStdString(), throne_->text().toStdString()); });
     if (entry_ > 0) Tolerant([&] { StoreStance(db, k, entry_, stance_); });
     const int16_t current = CurrentTurn();
-    if (entry_ == kNewsEntry || CourtTurn() != current) return;
+    if (entry_ == kNewsEntry) return;
     const int32_t addressee = entry_ > 0 ? entry_ : k;
-    Tolerant([&] { StoreLetter(db, k, addressee, current, messageOut_->toPlainText().toStdString()); });
+    const std::string text = messageOut_->toPlainText().toStdString();
+    if (CourtTurn() != current) {
+        // The box was open for writing, and the game master has run the turn since (from his own copy of
+        // the program, on this database): what was typed after that goes with the next turn, not nowhere.
+        if (messageOut_->isReadOnly()) return;
+        std::string sent;
+        Tolerant([&] { sent = ReadLetter(db, k, addressee, CourtTurn()); });
+        if (LetterText(text) == sent) return;
+        window_.SetReportTurn(SidePanel::Court, current);
+        turnLabel_->setText(QString::fromStdString(TurnCaption(current)));
+        window_.Client().ui().Message(
+            "The turn has been run since this letter was begun. It will go with the next turn.",
+            Icon::Information, "Skarnhold");
+    }
+    Tolerant([&] { StoreLetter(db, k, addressee, current, text); });
 }
 
 void CourtPanel::NextStance() {

@@ -230,6 +230,32 @@ TEST_F(CourtPanelTest, AnOnLinePlayersLoadTurnTakesTheCourtToTheTurnTheGameMaste
     EXPECT_EQ(Letter(test::kOrm, test::kSkelde, 11), "We accept.");
 }
 
+TEST_F(CourtPanelTest, ALetterBegunBeforeTheGameMasterRanTheTurnGoesWithTheNextOne) {
+    db().Exec("UPDATE Player SET OnLine = TRUE WHERE PlayerKey = ?", test::kPlayer);
+    CourtPanel* court = Court();
+    Choose(test::kSkelde);
+    court->txtMessageOut()->setPlainText(QStringLiteral("Hold the ford."));
+    Choose(test::kVargmark);  // stored at turn 10, and sent with it
+    Choose(test::kSkelde);
+    db().Exec("UPDATE Game SET Turn = 11");  // the game master's Run Turn, from another program
+    court->txtMessageOut()->setPlainText(QStringLiteral("Hold the ford. The bridge too."));
+    ui.messages.clear();
+    Choose(test::kVargmark);
+    EXPECT_EQ(Letter(test::kOrm, test::kSkelde, 10), "Hold the ford.");
+    EXPECT_EQ(Letter(test::kOrm, test::kSkelde, 11), "Hold the ford. The bridge too.");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The turn has been run since this letter was begun. It will go with the next turn.");
+    EXPECT_EQ(court->lblTurnMessage()->text(), "Turn: 11");
+
+    // Looking again at a letter sent with the turn that was run stores nothing anew.
+    window->SetReportTurn(SidePanel::Court, 10);
+    Choose(test::kSkelde);
+    ui.messages.clear();
+    Choose(test::kVargmark);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(CourtPanelTest, TheLetterBoxHoldsNoMoreThanALetterMayCarry) {
     CourtPanel* court = Court();
     Choose(test::kSkelde);
