@@ -129,6 +129,28 @@ TEST_F(SkarTurnTest, CheckSaysByItsStatusWhetherTheFileIsClean) {
     EXPECT_NE(Output().find("usage: skar-turn check"), std::string::npos);
 }
 
+// "skar-turn check Alpha A000002U.OUT", as the player's guide has it, run from anywhere: Save Turn left the
+// file in the game's folder. A file of that name in the current folder is still the one checked.
+TEST_F(SkarTurnTest, CheckFindsTheOrdersFileInTheGameFolder) {
+    const std::vector<uint8_t> own = BuildOrdersFile(turn.session(), KingdomTurn::kPlayer);
+    {
+        std::ofstream out(turn.game.Folder() / "A005012U.OUT", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(own.data()), static_cast<std::streamsize>(own.size()));
+    }
+    const std::string elsewhere = "cd " + folder.Path().string() + " && ";
+    const auto check = [&] {
+        const std::string command = elsewhere + std::string(SKAR_BIN_DIR) + "/skar-turn check " + Game() +
+                                    " A005012U.OUT >" + (folder / "out.txt").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(check(), 0) << Output();
+    EXPECT_NE(Output().find("No problems"), std::string::npos) << Output();
+
+    std::ofstream(folder / "A005012U.OUT") << "not an orders file";
+    EXPECT_EQ(check(), 2) << Output();  // the one beside the player, which names no player
+}
+
 TEST_F(SkarTurnTest, ReportAndMapWriteTheirFiles) {
     const std::string json = (folder / "report.json").string();
     ASSERT_EQ(Run("report " + Game() + " --player Ann --format json --output " + json), 0) << Output();

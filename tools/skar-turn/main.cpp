@@ -378,7 +378,10 @@ int Check(const std::vector<std::string>& args) {
         "(which cancels all of it), development beyond the kingdom's power, a file of another "
         "turn or player, and letters over the length limit.");
     cli.Operand("GAME", kGameHelp, game);
-    cli.Operand("ORDERSFILE", "the orders file, as File > Save Turn wrote it", file);
+    cli.Operand("ORDERSFILE",
+                "the orders file, as File > Save Turn wrote it; a name not found in the current folder is "
+                "looked for in the game's folder",
+                file);
     cli.Text("--player", "P", "the player (key or name) the file speaks for", player)
         .Default("the one the file names");
     cli.Notes(
@@ -387,9 +390,15 @@ int Check(const std::vector<std::string>& args) {
         "arguments, 3 the game or the file could not be read.");
     if (auto status = cli.Parse(args)) return *status;
 
+    // Save Turn leaves the file in the game's folder: a name not found here is looked for there.
+    fs::path orders(file);
+    std::error_code ec;
+    if (orders.is_relative() && !fs::exists(orders, ec))
+        if (auto folder = GameFolder(game); folder && fs::exists(*folder / orders, ec))
+            orders = *folder / orders;
     std::vector<uint8_t> bytes;
     std::string error;
-    switch (skar::ReadWholeFile(file, bytes, error)) {
+    switch (skar::ReadWholeFile(orders.string(), bytes, error)) {
         case skar::FileReadStatus::Ok:
             break;
         case skar::FileReadStatus::Missing:
