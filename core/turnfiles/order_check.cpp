@@ -90,10 +90,15 @@ class Checker {
     }
 
     void Reading(const OrdersImportResult& read) {
+        // A byte that names no record is stepped over and the reading goes on; anything else that breaks
+        // a file ends it, so a stray byte, when there is one, is where the file first broke.
         if (read.damagedAt)
             Add(CheckSubject::File, 0, OrderProblemKind::DamagedFile,
                 "The file is damaged at byte " + std::to_string(*read.damagedAt) + " (" + read.damage +
-                    "): the host reads no further than that.");
+                    "): " +
+                    (read.unknownTypes > 0
+                         ? "the host skips what names no record and reads on from the next record."
+                         : "the host reads no further than that."));
         if (read.failures > 0)
             Add(CheckSubject::File, 0, OrderProblemKind::UnreadableRecord,
                 std::to_string(read.failures) + (read.failures == 1 ? " record" : " records") +

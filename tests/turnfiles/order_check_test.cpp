@@ -233,13 +233,27 @@ TEST_F(OrderCheckTest, BrokenRouteIsOneProblemAndTheListGroupsByTroop) {
     EXPECT_EQ(DescribeOrderProblems(check), expected);
 }
 
-TEST_F(OrderCheckTest, DamagedFileIsFlagged) {
+TEST_F(OrderCheckTest, DamagedFileIsFlaggedWithWhatTheHostDoesAboutIt) {
     std::vector<uint8_t> bytes = OwnFile();
     bytes.resize(bytes.size() - 20);  // cut inside the last records
-    const OrdersCheck check = Check(bytes);
+    OrdersCheck check = Check(bytes);
     ASSERT_FALSE(check.problems.empty());
     EXPECT_EQ(check.problems[0].kind, OrderProblemKind::DamagedFile);
+    EXPECT_NE(check.problems[0].text.find("the host reads no further than that"), std::string::npos)
+        << check.problems[0].text;
     EXPECT_EQ(Check(std::vector<uint8_t>{}).problems[0].kind, OrderProblemKind::NoHeader);
+
+    // A stray byte after the header: the host steps over it and applies the records after it.
+    bytes = OwnFile();
+    const int whole = Check(bytes).orders;
+    bytes.insert(bytes.begin() + 56, 0xEE);
+    check = Check(bytes);
+    EXPECT_EQ(check.orders, whole);
+    ASSERT_FALSE(check.problems.empty());
+    EXPECT_EQ(check.problems[0].kind, OrderProblemKind::DamagedFile);
+    EXPECT_EQ(check.problems[0].text,
+              "The file is damaged at byte 56 (a byte that names no record (238)): the host skips what names "
+              "no record and reads on from the next record.");
 }
 
 }  // namespace
