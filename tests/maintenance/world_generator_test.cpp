@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <numeric>
 #include <set>
@@ -439,6 +440,12 @@ TEST(WorldGeneratorToolTest, RefusesAnExistingFolderNamesThatAreNotPlainAndMapsT
         crowded.output.find("holds at most " + std::to_string(MaxKingdoms(20, 20, WorldShape::Continents))),
         std::string::npos)
         << crowded.output;
+    // A password is stored trimmed and checked as typed: one with a blank at an end could not be typed back.
+    std::ofstream(home / "password.txt") << "Crown \n";
+    ToolRun blank = RunTool(home, "--password-file " + (home / "password.txt").string() + " Small");
+    EXPECT_EQ(blank.status, 1);
+    EXPECT_NE(blank.output.find("A password cannot begin or end with a blank."), std::string::npos)
+        << blank.output;
     EXPECT_FALSE(std::filesystem::exists(home.Path().parent_path() / "Outside"));
     EXPECT_FALSE(std::filesystem::exists(home / "Small"));
 }

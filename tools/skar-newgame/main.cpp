@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/password.h"
 #include "core/database/db.h"
 #include "core/database/schema.h"
 #include "core/database/session.h"
@@ -146,6 +147,11 @@ int main(int argc, char** argv) {
         if (!password) {
             std::fprintf(stderr, "skar-newgame: the password file %s cannot be read.\n",
                          passwordFile.c_str());
+            return 1;
+        }
+        if (skar::HasOuterBlanks(*password)) {
+            std::fprintf(stderr,
+                         "skar-newgame: A password cannot begin or end with a blank; nothing was made.\n");
             return 1;
         }
         options.password = *password;
