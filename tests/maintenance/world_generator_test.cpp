@@ -444,7 +444,8 @@ TEST(WorldGeneratorToolTest, RefusesAnExistingFolderNamesThatAreNotPlainAndMapsT
     std::ofstream(home / "password.txt") << "Crown \n";
     ToolRun blank = RunTool(home, "--password-file " + (home / "password.txt").string() + " Small");
     EXPECT_EQ(blank.status, 1);
-    EXPECT_NE(blank.output.find("A password cannot begin or end with a blank."), std::string::npos)
+    EXPECT_NE(blank.output.find("A password cannot begin or end with a blank; nothing was made."),
+              std::string::npos)
         << blank.output;
     EXPECT_FALSE(std::filesystem::exists(home.Path().parent_path() / "Outside"));
     EXPECT_FALSE(std::filesystem::exists(home / "Small"));
