@@ -11,8 +11,12 @@
 #include <valijson/validator.hpp>
 
 #include "core/common/errors.h"
+#include "core/database/session.h"
+#include "core/platform/random.h"
 #include "core/reports/turn_report.h"
+#include "tests/fixtures/generated_game.h"
 #include "tests/fixtures/kingdom_turn.h"
+#include "tests/fixtures/recording_ui.h"
 
 namespace skar::report {
 namespace {
@@ -172,6 +176,37 @@ TEST_F(TurnReportTest, KingdomAreaCoversLandTroopsThroneAndRecentSightings) {
     EXPECT_EQ(KingdomArea(turn.session(), KingdomTurn::kKingdom, 2, 0), (HexArea{1, 1, 7, 5}));
     EXPECT_EQ(KingdomArea(turn.session(), KingdomTurn::kKingdom, 2, 1), (HexArea{0, 0, 7, 5}));
     EXPECT_EQ(KingdomArea(turn.session(), KingdomTurn::kNeutral, 2, 0), std::nullopt);
+}
+
+// What players' tools meet in a real game: every kingdom's report of a played turn, and the report of a
+// fresh copy made from Start.dat, whose turn (-1) is the one before the results of turn 0.
+TEST(PlayedGameReportTest, ReportsOfAPlayedGameAndOfTheStartPositionFollowTheSchema) {
+    const ReportSchema schema;
+    test::GeneratedGame game({.name = "Saga",
+                              .width = 30,
+                              .height = 24,
+                              .kingdoms = 3,
+                              .seed = 12,
+                              .password = "",
+                              .onlinePlayers = 0},
+                             5);
+    {
+        test::RecordingUi ui;
+        SeededRandom random(1);
+        Session start(ui, random);
+        start.db().OpenReadOnly((game.Folder() / "Start.dat").string());
+        const Json r = BuildTurnReport(start, {2, 0});
+        EXPECT_EQ(r["turn"], -1);
+        EXPECT_EQ(schema.Problems(r), "");
+    }
+    for (int turn = 1; turn <= 2; ++turn)
+        ASSERT_TRUE(game.PlayTurn([](int64_t player) { return 40 + player; }));
+    for (const Row& k : game.db().Query("SELECT KingdomKey FROM Kingdom ORDER BY KingdomKey")) {
+        const Json r = BuildTurnReport(game.session(), {0, k.Int32("KingdomKey")});
+        EXPECT_EQ(schema.Problems(r), "") << r["kingdom"]["name"];
+        EXPECT_FALSE(r["units"].empty());
+        EXPECT_FALSE(r["news"].empty());
+    }
 }
 
 TEST(Base64, EncodesAsTheStandardAlphabetWithPadding) {
