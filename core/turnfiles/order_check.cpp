@@ -72,8 +72,7 @@ class Checker {
         if (!file.empty() && file[0] == orders_record::kHeader)
             header = DecodeRecord(*OrdersRecordLayout(orders_record::kHeader), file, 0, next);
         if (!header) {
-            Add(CheckSubject::File, 0, OrderProblemKind::NoHeader,
-                "The file has no header naming its turn and player: it is not an orders file of this game.");
+            Add(CheckSubject::File, 0, OrderProblemKind::NoHeader, kNoHeaderProblem);
             return;
         }
         check_.fileTurn = (*header)["Turn"].AsInt16();

@@ -44,6 +44,10 @@ enum class OrderProblemKind {
     LetterTooLong,           // a letter longer than the host takes
 };
 
+// What is said of a file that does not start with a header.
+inline constexpr const char* kNoHeaderProblem =
+    "The file has no header naming its turn and player: it is not an orders file of this game.";
+
 struct OrderProblem {
     CheckSubject subject = CheckSubject::File;
     int32_t key = 0;   // the unit's or character's key; 0 for the file and the kingdom

@@ -123,6 +123,16 @@ TEST_F(SkarTurnTest, CheckSaysByItsStatusWhetherTheFileIsClean) {
     EXPECT_EQ(Run("check " + Game() + " " + write("stale.out", stale)), 1);
     EXPECT_NE(Output().find("written at turn 4"), std::string::npos) << Output();
 
+    // A file that is no orders file at all (a results file sent back, an empty attachment) says so; it
+    // is not the command line that is wrong.
+    for (const std::vector<uint8_t>& foreign :
+         {std::vector<uint8_t>{}, std::vector<uint8_t>{'P', 'K', 3, 4}}) {
+        EXPECT_EQ(Run("check " + Game() + " " + write("foreign.out", foreign)), 1) << Output();
+        EXPECT_NE(
+            Output().find("The file has no header naming its turn and player: it is not an orders file"),
+            std::string::npos)
+            << Output();
+    }
     EXPECT_EQ(Run("check " + Game() + " " + (folder / "missing.out").string()), 3);
     EXPECT_EQ(Run("check " + Game()), 2);
     EXPECT_EQ(Run("check --help"), 0);
@@ -148,7 +158,8 @@ TEST_F(SkarTurnTest, CheckFindsTheOrdersFileInTheGameFolder) {
     EXPECT_NE(Output().find("No problems"), std::string::npos) << Output();
 
     std::ofstream(folder / "A005012U.OUT") << "not an orders file";
-    EXPECT_EQ(check(), 2) << Output();  // the one beside the player, which names no player
+    EXPECT_EQ(check(), 1) << Output();  // the one beside the player
+    EXPECT_NE(Output().find("it is not an orders file"), std::string::npos) << Output();
 }
 
 TEST_F(SkarTurnTest, ReportAndMapWriteTheirFiles) {

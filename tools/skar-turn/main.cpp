@@ -421,6 +421,12 @@ int Check(const std::vector<std::string>& args) {
         if (auto header =
                 skar::DecodeRecord(*skar::OrdersRecordLayout(skar::orders_record::kHeader), bytes, 0, next))
             playerKey = header->Int("PlayerKey");
+    } else {
+        // No header, so no player; but that is the file's fault, not the command line's (an empty
+        // attachment, a results file sent back).
+        std::printf("%s: not an orders file.\nThe file:\n  - %s\n", file.c_str(), skar::kNoHeaderProblem);
+        std::printf("1 problem: the host will refuse or cancel what is listed.\n");
+        return kProblems;
     }
     if (playerKey <= 0) return cli.Refuse("the file names no player: give --player P.");
     try {
