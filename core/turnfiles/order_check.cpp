@@ -149,13 +149,14 @@ class Checker {
         if (!kingdom) return;
         const int64_t gold = kingdom->Int("Gold");
         const int64_t spent = InfluenceSpent(db_, k);
-        if (InfluenceBeyondGold(gold, spent))
+        // Nothing spent or chosen is nothing cancelled, however low the treasury or the power has fallen.
+        if (spent > 0 && InfluenceBeyondGold(gold, spent))
             Add(CheckSubject::Kingdom, 0, OrderProblemKind::InfluenceBeyondGold,
                 "Influence costs " + FormatThousands(spent) + " gold, but the treasury holds " +
                     FormatThousands(gold) + ": the host cancels all of the kingdom's influence this turn.");
         const int64_t development = kingdom->Int("Development");
         const int64_t power = kingdom->Int("Power");
-        if (DevelopmentBeyondPower(development, power)) {
+        if (DevelopmentAreaCount(development) > 0 && DevelopmentBeyondPower(development, power)) {
             const int areas = DevelopmentAreaCount(development);
             Add(CheckSubject::Kingdom, 0, OrderProblemKind::DevelopmentBeyondPower,
                 "Developing " + std::to_string(areas) + (areas == 1 ? " area" : " areas") + " needs " +

@@ -213,6 +213,15 @@ TEST_F(OrderCheckTest, FlagsEachCraftedProblemOnWhatItConcerns) {
     EXPECT_EQ(Fingerprint(), before);
 }
 
+// A kingdom in debt, or whose power upkeep has driven below zero, that spends no influence and develops
+// nothing has nothing cancelled.
+TEST_F(OrderCheckTest, NothingSpentIsNeverBeyondAnEmptyTreasuryOrPower) {
+    turn.db().Exec("UPDATE Kingdom SET Gold = -40, Power = -967, Development = 0 WHERE KingdomKey = 3");
+    turn.db().Exec("DELETE FROM Influence WHERE KingdomKey = 3");
+    const OrdersCheck check = Check(OwnFile());
+    EXPECT_TRUE(check.Clean()) << (check.problems.empty() ? "" : check.problems[0].text);
+}
+
 TEST_F(OrderCheckTest, BrokenRouteIsOneProblemAndTheListGroupsByTroop) {
     CraftedFile file(OwnFile());
     for (auto [x, y] : {std::pair{7, 5}, {7, 4}, {6, 4}})
