@@ -67,7 +67,7 @@ class TextWriter {
         while (start < text.size()) {
             size_t end = text.find(' ', start);
             if (end == std::string::npos) end = text.size();
-            const std::string word = text.substr(start, end - start);
+            std::string word = text.substr(start, end - start);
             start = end + 1;
             if (word.empty()) continue;
             if (!empty && Width(line) + 1 + Width(word) > kWidth) {
@@ -75,6 +75,14 @@ class TextWriter {
                 line = std::string(hanging, ' ');
                 empty = true;
             }
+            // A word longer than a line (a link, a row of signs) is cut where the line ends.
+            while (empty && Width(line) < kWidth && Width(line) + Width(word) > kWidth) {
+                const std::string piece = Fit(word, kWidth - Width(line));
+                Line(line + piece);
+                line = std::string(hanging, ' ');
+                word.erase(0, piece.size());
+            }
+            if (word.empty()) continue;
             line += (empty ? "" : " ") + word;
             empty = false;
         }

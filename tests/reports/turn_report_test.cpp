@@ -143,6 +143,18 @@ TEST_F(TurnReportTest, TextShowsTheNewsATroopsReportAndASightingInShortLines) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 76u) << line;
+
+    // A word longer than a line (a link in a proclamation) is cut where the line ends, and nothing is lost.
+    const std::string link = "https://maps.example/" + std::string(100, 'x') + "/end";
+    turn.db().Exec("UPDATE Message SET Message = ? WHERE KingdomFromKey = 7", "See " + link + " at once");
+    std::istringstream cut(TurnReportText(Report()));
+    std::string joined;  // the lines without their blanks
+    for (std::string line; std::getline(cut, line);) {
+        EXPECT_LE(line.size(), 76u) << line;
+        std::erase(line, ' ');
+        joined += line;
+    }
+    EXPECT_NE(joined.find("See" + link + "atonce"), std::string::npos);
 }
 
 TEST_F(TurnReportTest, HtmlIsOnePageWithTheMapThatShowsPlayersTextsAsText) {
