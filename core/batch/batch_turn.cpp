@@ -236,9 +236,13 @@ std::vector<std::string> BatchReportLines(const BatchTurnReport& report) {
                 "are written now; no new turn was processed.");
             break;
         case BatchOutcome::Exported:
-            lines.push_back(report.turn == 0
-                                ? "The results files of turn 0, which the players start from, are written."
-                                : "The results files of turn " + turn + " are written again.");
+            if (report.results.empty() && report.finishFailure.empty())
+                lines.push_back("Every player plays on-line: there are no results files to write.");
+            else
+                lines.push_back(
+                    report.turn == 0
+                        ? "The results files of turn 0, which the players start from, are written."
+                        : "The results files of turn " + turn + " are written again.");
             break;
         case BatchOutcome::Processed: {
             for (const auto& import : report.imports)

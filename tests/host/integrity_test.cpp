@@ -438,6 +438,16 @@ TEST(HostIntegrityTest, AResultsFileThatCannotBeWrittenIsWrittenByTheNextRunOrBy
     EXPECT_EQ(trial.Host({"--export", "Quest"}), kHostSuccess) << trial.Messages();
     ExpectOneCleanTurn(trial);
     EXPECT_EQ(trial.ui.report.front(), "The results files of turn 1 are written again.");
+
+    // When every player plays on-line there is no results file to write, and the report does not claim one.
+    {
+        Db db;
+        db.Open((trial.Game() / "skar.dat").string());
+        db.Exec("UPDATE Player SET OnLine = TRUE");
+    }
+    EXPECT_EQ(trial.Host({"--export", "Quest"}), kHostSuccess) << trial.Messages();
+    EXPECT_EQ(trial.ui.report,
+              std::vector<std::string>{"Every player plays on-line: there are no results files to write."});
 }
 
 }  // namespace
