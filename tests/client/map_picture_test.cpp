@@ -180,6 +180,16 @@ TEST_F(SkarTurnTest, ReportAndMapWriteTheirFiles) {
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(198, 124));
 
     EXPECT_EQ(Run("map " + Game() + " --player Nobody --output " + png), 2);
+
+    // Pictures need no display: a desktop's QT_QPA_PLATFORM in a session without one (ssh, cron) is no
+    // reason to stop.
+    std::filesystem::remove(png);
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ";
+    EXPECT_EQ(std::system((noDisplay + SKAR_BIN_DIR + "/skar-turn map " + Game() +
+                           " --kingdom Ashmark --output " + png + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(187, 119));
     EXPECT_EQ(Run("report /no/such/game --player Ann"), 3);
 }
 

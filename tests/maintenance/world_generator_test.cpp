@@ -412,8 +412,8 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun RunTool(const TempFolder& home, const std::string& args) {
-    std::string command = std::string("SKAR_HOME=") + home.Path().string() + " " + SKAR_BIN_DIR +
+ToolRun RunTool(const TempFolder& home, const std::string& args, const std::string& environment = "") {
+    std::string command = environment + " SKAR_HOME=" + home.Path().string() + " " + SKAR_BIN_DIR +
                           "/skar-newgame " + args + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -473,6 +473,14 @@ TEST(WorldGeneratorToolTest, DrawsThePictureOfTheWorldItMade) {
                                 (home / "no" / "such" / "x.png").string() + " Unpictured")
                   .status,
               1);
+
+    // No display is needed, whatever platform the environment names for the desktop.
+    ToolRun headless = RunTool(home,
+                               "--width 20 --height 20 --kingdoms 2 --seed 8 --map " +
+                                   (home / "headless.png").string() + " Headless",
+                               "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    EXPECT_TRUE(std::filesystem::exists(home / "headless.png"));
 }
 
 TEST(WorldGeneratorToolTest, PrintsWhatItMadeWithASeedThatMakesItAgain) {

@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
     ui.EndStatusLine();
     PrintStartFiles(folder, name);
     if (!picture.empty()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // drawn without a window or a display
+        // Drawn without a window or a display, whatever platform the environment names for the desktop
+        // (which need not be there: a session over ssh, cron, a plugin not installed).
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication application(argc, argv);
         if (std::string problem = skar::SaveWorldPicture(folder, picture); !problem.empty()) {
             std::fprintf(stderr, "skar-newgame: %s\n", problem.c_str());

@@ -226,10 +226,11 @@ bool WriteOutput(const std::optional<std::string>& file, const std::string& text
     return true;
 }
 
-// Runs a drawing with a Qt application for the fonts; offscreen, without a display.
+// Runs a drawing with a Qt application for the fonts; offscreen, without a display, whatever platform the
+// environment names for the desktop (which need not be there: a session over ssh, cron).
 template <class Work>
 auto WithPainting(Work&& work) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "skar-turn";
     static char* argv[] = {name, nullptr};
