@@ -191,6 +191,13 @@ TEST_F(SkarTurnTest, ReportAndMapWriteTheirFiles) {
               0);
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(187, 119));
     EXPECT_EQ(Run("report /no/such/game --player Ann"), 3);
+
+    // A report that cannot be written whole to standard output (a full disk) is a failure, not a report.
+    const std::string full = std::string(SKAR_BIN_DIR) + "/skar-turn report " + Game() + " --player Ann";
+    for (const char* format : {"text", "json"}) {
+        const int status = std::system((full + " --format " + format + " >/dev/full 2>/dev/null").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << format;
+    }
 }
 
 }  // namespace

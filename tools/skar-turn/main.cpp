@@ -11,9 +11,11 @@
 #include <QImage>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -216,8 +218,12 @@ bool MapRequest(const skar::CommandLine& cli, const std::string& area, const std
 
 bool WriteOutput(const std::optional<std::string>& file, const std::string& text) {
     if (!file || *file == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0;
+        // A short write (a full disk under "> report.txt") leaves a report cut short: a failure.
+        const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (std::fflush(stdout) != 0 || !whole || std::ferror(stdout))
+            return Fail(std::string("could not write to standard output: ") + std::strerror(errno), kFailed),
+                   false;
+        return true;
     }
     std::ofstream out(*file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
