@@ -137,6 +137,8 @@ TEST_F(SkarTurnTest, CheckSaysByItsStatusWhetherTheFileIsClean) {
     EXPECT_EQ(Run("check " + Game()), 2);
     EXPECT_EQ(Run("check --help"), 0);
     EXPECT_NE(Output().find("usage: skar-turn check"), std::string::npos);
+    EXPECT_EQ(Run("--help"), 0);  // names the games folder, as every program's help does
+    EXPECT_NE(Output().find("\nGames are kept in "), std::string::npos) << Output();
 }
 
 // "skar-turn check Alpha A000002U.OUT", as the player's guide has it, run from anywhere: Save Turn left the

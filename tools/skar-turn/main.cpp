@@ -466,7 +466,22 @@ int main(int argc, char** argv) {
         if (about == "report") return Report({"--help"});
         if (about == "map") return Map({"--help"});
         if (about == "check") return Check({"--help"});
-        return std::fputs(kMainHelp, stdout), kOk;
+        // The games folder, wrapped as the commands' help wraps it.
+        const std::string note = skar::GamesFolderNote();
+        std::string wrapped, line;
+        for (size_t start = 0; start < note.size();) {
+            size_t end = note.find(' ', start);
+            if (end == std::string::npos) end = note.size();
+            const std::string word = note.substr(start, end - start);
+            if (!line.empty() && line.size() + 1 + word.size() > 100) {
+                wrapped += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            start = end + 1;
+        }
+        std::printf("%s\n%s%s\n", kMainHelp, wrapped.c_str(), line.c_str());
+        return kOk;
     }
     if (command == "--version") return std::printf("skar-turn (Skarnhold) %s\n", skar::ProgramVersion()), kOk;
     if (command == "report") return Report(args);
