@@ -447,6 +447,12 @@ TEST(WorldGeneratorToolTest, RefusesAnExistingFolderNamesThatAreNotPlainAndMapsT
     EXPECT_NE(blank.output.find("A password cannot begin or end with a blank; nothing was made."),
               std::string::npos)
         << blank.output;
+    // A password file that gives none (empty, or nothing on standard input) does not leave the game open.
+    for (const std::string empty : {"--password-file /dev/null", "--password-file - </dev/null"}) {
+        ToolRun none = RunTool(home, empty + " Small");
+        EXPECT_EQ(none.status, 1) << empty;
+        EXPECT_NE(none.output.find("gives no password"), std::string::npos) << none.output;
+    }
     EXPECT_FALSE(std::filesystem::exists(home.Path().parent_path() / "Outside"));
     EXPECT_FALSE(std::filesystem::exists(home / "Small"));
 }

@@ -149,6 +149,14 @@ int main(int argc, char** argv) {
                          passwordFile.c_str());
             return 1;
         }
+        if (password->empty()) {
+            // Asking for a password and getting none must not leave the game open to anyone.
+            std::fprintf(stderr,
+                         "skar-newgame: the password file %s gives no password (its first line is empty); "
+                         "nothing was made.\n",
+                         passwordFile == "-" ? "(standard input)" : passwordFile.c_str());
+            return 1;
+        }
         if (skar::HasOuterBlanks(*password)) {
             std::fprintf(stderr,
                          "skar-newgame: A password cannot begin or end with a blank; nothing was made.\n");
