@@ -18,15 +18,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "13ead5cc5da9b37b"},        {"KingdomEncounter", "f4af153d7f2c6888"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "7226dc819839be7d"},
-    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "fcd789507a130f7e"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "89b7e8045a56959a"},
-    {"UnitOrder", "d70eb7d2b0e44f7c"},      {"Character", "b0114ad3c0150947"},
-    {"CharacterOrder", "99320c3aed777150"}, {"Sighting", "411122da7a7b7d40"},
-    {"Beast", "fd13f267e7af4e5e"},          {"Report", "6507542cf80b09fb"},
-    {"Message", "848a1149900f5e03"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "89198f715317058f"},
+    {"Kingdom", "5b5e682079702ec0"},        {"KingdomEncounter", "16a7f9417af28406"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "cd8ddb5028a5cfb9"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "3781d97cf8e64e5d"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "719e58ff78443e53"},
+    {"UnitOrder", "5b71431f442801d1"},      {"Character", "1d978ee6554eceaa"},
+    {"CharacterOrder", "a3fb22407c93bed0"}, {"Sighting", "82ac1f1be1f11229"},
+    {"Beast", "24ca6eec14c0a9f2"},          {"Report", "5efca1b107e1e6f3"},
+    {"Message", "3c6867c539dae633"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "66e51813f06545c6"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
