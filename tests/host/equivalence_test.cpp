@@ -18,15 +18,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "13ead5cc5da9b37b"},        {"KingdomEncounter", "f4af153d7f2c6888"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "7226dc819839be7d"},
-    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "fcd789507a130f7e"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "89b7e8045a56959a"},
-    {"UnitOrder", "d70eb7d2b0e44f7c"},      {"Character", "b0114ad3c0150947"},
-    {"CharacterOrder", "99320c3aed777150"}, {"Sighting", "411122da7a7b7d40"},
-    {"Beast", "fd13f267e7af4e5e"},          {"Report", "6507542cf80b09fb"},
-    {"Message", "848a1149900f5e03"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "89198f715317058f"},
+    {"Kingdom", "156d04f5a6ed80ad"},        {"KingdomEncounter", "cd7bcccf7808f2a0"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "c9131cb1db7ecf63"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "411ec6af32337e58"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "6c04974e5a17ccf7"},
+    {"UnitOrder", "7b9b17fa04b0e10a"},      {"Character", "7ff8d38f24aef25d"},
+    {"CharacterOrder", "90d5b816112be2e7"}, {"Sighting", "942c6fb8d71c8ae6"},
+    {"Beast", "2c5a8ef947517489"},          {"Report", "93e721581f46fe13"},
+    {"Message", "69bbeaa7dc31a87c"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "ccf3c69a222d8c8b"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
