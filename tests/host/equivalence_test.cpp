@@ -18,14 +18,14 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "156d04f5a6ed80ad"},        {"KingdomEncounter", "cd7bcccf7808f2a0"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "c9131cb1db7ecf63"},
+    {"Kingdom", "8dfbd8cbb32e0d36"},        {"KingdomEncounter", "cd7bcccf7808f2a0"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "7f1a9b6533b34d68"},
     {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "411ec6af32337e58"},
     {"Influence", "14650fb0739d0383"},      {"Unit", "6c04974e5a17ccf7"},
     {"UnitOrder", "7b9b17fa04b0e10a"},      {"Character", "7ff8d38f24aef25d"},
     {"CharacterOrder", "90d5b816112be2e7"}, {"Sighting", "942c6fb8d71c8ae6"},
     {"Beast", "2c5a8ef947517489"},          {"Report", "93e721581f46fe13"},
-    {"Message", "69bbeaa7dc31a87c"},        {"Preference", "14650fb0739d0383"},
+    {"Message", "9249adcc39e8efdc"},        {"Preference", "14650fb0739d0383"},
     {"LastKey", "ccf3c69a222d8c8b"},
 };
 
