@@ -209,6 +209,24 @@ TEST_F(MovementTest, AUnitABeastEmptiedEarlierInThePhaseStaysWhereItFell) {
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
+// A beast slain earlier in the turn stays on its hex with no attack until the dead are removed: a unit
+// arriving there meets no beast, and the leader standing there is not wounded by it.
+TEST_F(MovementTest, ADeadBeastFeedsOnNobody) {
+    g.Insert("Beast", {{"BeastKey", 1}, {"X", 2}, {"Y", 1}, {"Attack", 0}, {"Defence", 30}});
+    AddUnit(1, {{"Attack", 1}, {"Defence", 1}});
+    AddCharacter(2, {{"X", 2}, {"Type", charactertype::kLeader}});
+    AddWaypoint("UnitOrder", 1, 1, 2, 1);
+    InitialiseAdjudication(e);
+
+    Step(1);
+
+    EXPECT_EQ(ReportOf(0, 1), "Moved to area (2,1)");
+    EXPECT_EQ(Field("SELECT Number FROM Unit WHERE UnitKey = ?", 1), 100);
+    EXPECT_EQ(Field("SELECT Health FROM Character WHERE CharacterKey = ?", 2), 0);
+    EXPECT_EQ(ReportOf(1, 2), "");
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
 // Zones keep the key of a race deleted in the race editor and raise its people: their units move like any
 // other, and the key is logged once.
 TEST_F(MovementTest, AUnitOfARaceBeyondTheRaceTableMovesAsAnyOther) {

@@ -18,15 +18,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "8dfbd8cbb32e0d36"},        {"KingdomEncounter", "cd7bcccf7808f2a0"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "7f1a9b6533b34d68"},
-    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "411ec6af32337e58"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "6c04974e5a17ccf7"},
-    {"UnitOrder", "7b9b17fa04b0e10a"},      {"Character", "7ff8d38f24aef25d"},
-    {"CharacterOrder", "90d5b816112be2e7"}, {"Sighting", "942c6fb8d71c8ae6"},
-    {"Beast", "2c5a8ef947517489"},          {"Report", "93e721581f46fe13"},
-    {"Message", "9249adcc39e8efdc"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "ccf3c69a222d8c8b"},
+    {"Kingdom", "4aeb3367a171786c"},        {"KingdomEncounter", "809c263cb17a47a9"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "984759e60302733f"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "74b4d625710f486f"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "358d80d83ee62395"},
+    {"UnitOrder", "9933e9a5e7ab65ab"},      {"Character", "c6cf80398ca29b21"},
+    {"CharacterOrder", "0aaba5663e6a1658"}, {"Sighting", "3ce68a0d3bc0d0f2"},
+    {"Beast", "29533339b0de296e"},          {"Report", "f738ec30b393a0a1"},
+    {"Message", "151f7fd8b22fa8a7"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "668e0df31d108f29"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
