@@ -334,8 +334,8 @@ bool FeedBeastsHere(Engine& e, int16_t x, int16_t y) {
     // No trap of its own: a failure ends the feeding and is logged by the caller.
     // A beast slain earlier in the turn lies where it fell until the dead are removed: it feeds on nobody.
     Rows beasts = e.db.Query(
-        "SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey", x,
-        y);
+        "SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey",
+        x, y);
     for (const auto& beast : beasts) {
         int32_t key = beast.Int32("BeastKey");
         int32_t attack = FeedBeast(e, key, x, y, beast.Int32("Attack"), beast.Int32("Defence"));
