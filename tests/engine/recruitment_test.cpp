@@ -306,5 +306,21 @@ TEST_F(RecruitmentTest, APeopleSmallerThanItsShareIsUsedUpNotDrivenBelowNobody) 
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
+// A kingdom of no alignment the peoples know has nobody to raise: no unit of no men, and no news of one.
+TEST_F(RecruitmentTest, AKingdomOfNoKnownAlignmentRaisesNobody) {
+    game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 3}});
+    AddZone(1, 1, {{"InfluenceOwner", 100}, {"PopulationGood", 1000}, {"PopulationEvil", 1000}});
+    game.random().Push(0.0);
+
+    DoProductionUnitActivate(e);
+
+    EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Unit").AsInt(), 0);
+    EXPECT_EQ(Zone(1).Int("UnitKey"), 0);
+    EXPECT_EQ(News(1), "");
+    EXPECT_EQ(game.random().Remaining(), 0u);
+    EXPECT_EQ(game.ui().messages.size(), 0u);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
 }  // namespace
 }  // namespace skar
