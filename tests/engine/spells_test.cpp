@@ -231,7 +231,8 @@ TEST_F(SpellsTest, TeleportLandsTheCharacterNearTheCasterAndFreesIt) {
 }
 
 TEST_F(SpellsTest, MassTeleportFliesTheUnitToTheCasterAndLeavesItsEscortBehind) {
-    AddUnit(20, 3, 25, 25, {{"Name", "Host"}});
+    AddUnit(20, 3, 25, 25, {{"Name", "Host"}, {"AttachedTo", 21}, {"MoveMode", 5}});  // carried itself
+    AddUnit(21, 3, 25, 25);
     AddUnit(22, 3, 25, 25, {{"AttachedTo", 20}, {"MoveMode", 5}});
     AddCharacter(23, 3, 25, 25, {{"AttachedTo", 20}, {"MoveMode", 5}});
     g.Insert("UnitOrder", {{"UnitOrderKey", 1}, {"UnitKey", 20}, {"X", 26}, {"Y", 25}});
@@ -245,6 +246,8 @@ TEST_F(SpellsTest, MassTeleportFliesTheUnitToTheCasterAndLeavesItsEscortBehind) 
     EXPECT_EQ(UnitField(20, "X"), kMageX + 11);
     EXPECT_EQ(UnitField(20, "Y"), kMageY);
     EXPECT_EQ(UnitField(20, "Fly"), 1);
+    EXPECT_EQ(UnitField(20, "AttachedTo"), 0);
+    EXPECT_EQ(UnitField(20, "MoveMode"), 0) << "torn from its carrier, it moves on its own";
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey = 20 AND TurnNumber = 0").AsInt(),
               0);
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey = 20").AsInt(), 1);
