@@ -298,7 +298,13 @@ void EncounterPhase(Engine& e) {
             ForEachRow(
                 e, "EncounterPhase",
                 "SELECT CharacterKey FROM Character WHERE +AttachedTo = 0 AND Health <= ? ORDER BY CharacterKey",
-                [&](const Row& c) { FaceHostiles(e, *hexmates, c.Int32("CharacterKey")); }, e.MaxWounds);
+                [&](const Row& c) {
+                    // One slain in a duel earlier in this phase is dead: it is not cornered a second time.
+                    const auto* now = hexmates->Find(c.Int("CharacterKey"));
+                    if (now && now->health > e.MaxWounds) return;
+                    FaceHostiles(e, *hexmates, c.Int32("CharacterKey"));
+                },
+                e.MaxWounds);
         }
     }
 

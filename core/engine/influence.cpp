@@ -338,11 +338,11 @@ void Consolidate(Engine& e, const Row& zone) {
     double p = (zone.Dbl("InfluenceOwner") - zone.Dbl("InfluenceChallenger") - 50) + 2 * government;
     if (!(p > e.Rnd() * 100)) return;
 
-    // "+Changed" keeps SQLite from looking the hexes up by the Changed flag, which nearly all share, instead
-    // of by zone.
+    // Each hex draws in record order, as the zone's hexes come everywhere else. "+Changed" keeps SQLite from
+    // looking the hexes up by the Changed flag, which nearly all share, instead of by zone.
     Rows hexes = e.db.Query(
         "SELECT X, Y FROM Location WHERE ZoneKey = ? AND KingdomKey <> ? AND +Changed = FALSE "
-        "ORDER BY Y, X",
+        "ORDER BY rowid",
         zone.Int("ZoneKey"), ruler);
     for (const auto& hex : hexes) {
         if (!(p > e.Rnd() * 100)) continue;

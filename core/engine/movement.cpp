@@ -9,7 +9,9 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/common/errors.h"
 #include "core/common/rounding.h"
@@ -120,10 +122,21 @@ void AdoptWaypointOrders(Engine& e, const TroopKind& kind, const Row& troop, con
               order1, condition1, order2, condition2, troop[kind.key]);
 }
 
+// Every beast on the hex feeds on the troops there; true when a beast was there.
+bool FeedBeastsHere(Engine& e, int16_t x, int16_t y);
+
+// The hexes where beasts fed on the units standing there during this movement phase: a unit there may have
+// been emptied since the phase read its list.
+using FedHexes = std::set<std::pair<int16_t, int16_t>>;
+
 // One move tick of one free troop along its route.
-void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
+void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop, FedHexes* fedHexes = nullptr) {
     if (!HasMoveTick(e, troop)) return;
     int32_t key = troop.Int32(kind.key);
+    // A unit that a beast emptied earlier in this phase stays where it fell, as an empty unit does.
+    if (fedHexes != nullptr && fedHexes->count({troop.Int16("X"), troop.Int16("Y")}) != 0 &&
+        e.db.Scalar("SELECT Number FROM Unit WHERE UnitKey = ?", key).AsInt() <= 0)
+        return;
     auto waypoint = e.db.QueryRow("SELECT * FROM " + kind.orderTable + " WHERE " + kind.key +
                                       " = ? AND TurnNumber = 0 ORDER BY " + kind.orderKey,
                                   key);
@@ -162,7 +175,11 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop) {
         if (troop.Int("Type") == charactertype::kWarrior)
             e.Trap(kMovementPhase, [&] { KillBeast(e, key, x, y); });
     } else {
-        e.Trap(kMovementPhase, [&] { FeedBeastsAt(e, x, y); });
+        e.Trap(kMovementPhase, [&] {
+            // (FeedBeastsHere fails into this trap, as FeedBeastsAt does: a hex fed on before it failed
+            // is not remembered, and the units there move on.)
+            if (FeedBeastsHere(e, x, y) && fedHexes != nullptr) fedHexes->insert({x, y});
+        });
     }
     AdoptWaypointOrders(e, kind, troop, *waypoint);
 }
@@ -215,12 +232,13 @@ void MovementPhase(Engine& e) {
         "AttachedTo < 1 ORDER BY CharacterKey",
         [&](const Row& c) { MoveTroop(e, CharacterKind(), c); }, e.MaxWounds);
     // Militia never moves by route.
+    FedHexes fedHexes;
     ForEachRow(
         e, kMovementPhase,
         "SELECT UnitKey, TroopType, RaceKey, X, Y, Movement, MoveMode, Fly, Order1, Condition1, Order2, Condition2, "
         "StandingOrder1, StandingCondition1, StandingOrder2, StandingCondition2 FROM Unit WHERE Blocked = FALSE AND "
         "Number > 0 AND TroopType <> ? AND AttachedTo < 1 ORDER BY UnitKey",
-        [&](const Row& u) { MoveTroop(e, UnitKind(), u); }, trooptype::kMilitia);
+        [&](const Row& u) { MoveTroop(e, UnitKind(), u, &fedHexes); }, trooptype::kMilitia);
     ForEachRow(e, kMovementPhase, "SELECT * FROM Beast WHERE Attack > 0 ORDER BY BeastKey",
                [&](const Row& b) { MoveBeast(e, b); });
 }
@@ -307,9 +325,17 @@ void RandomMove(Engine& e, int16_t& x, int16_t& y) {
 }
 
 void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
+    FeedBeastsHere(e, x, y);
+}
+
+namespace {
+
+bool FeedBeastsHere(Engine& e, int16_t x, int16_t y) {
     // No trap of its own: a failure ends the feeding and is logged by the caller.
+    // A beast slain earlier in the turn lies where it fell until the dead are removed: it feeds on nobody.
     Rows beasts = e.db.Query(
-        "SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? ORDER BY BeastKey", x, y);
+        "SELECT BeastKey, Attack, Defence FROM Beast WHERE X = ? AND Y = ? AND Attack > 0 ORDER BY BeastKey",
+        x, y);
     for (const auto& beast : beasts) {
         int32_t key = beast.Int32("BeastKey");
         int32_t attack = FeedBeast(e, key, x, y, beast.Int32("Attack"), beast.Int32("Defence"));
@@ -317,7 +343,10 @@ void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
         if (owner > 0) RecordSighting(e, target::kBeast, key, owner, x, y);
         e.db.Exec("UPDATE Beast SET Attack = ? WHERE BeastKey = ?", attack, key);
     }
+    return !beasts.empty();
 }
+
+}  // namespace
 
 void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16_t kind) {
     if (kind < follow::kUnitFollowsUnit || kind > follow::kCharacterFollowsCharacter) return;

@@ -60,21 +60,22 @@ std::optional<Levy> DrawLevy(Engine& e, int64_t kingdomAlignment, const Row& zon
     }
 }
 
-// The zone's people pay for the men raised: a neutral kingdom takes half from each side.
+// The zone's people pay for the men raised: a neutral kingdom takes half from each side. A people smaller
+// than its share is used up; it never counts below nobody.
 void PayLevy(Db& db, int64_t kingdomAlignment, int64_t zoneKey, double men) {
     switch (kingdomAlignment) {
         case alignment::kGood:
-            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?", men,
-                    zoneKey);
+            db.Exec("UPDATE Zone SET PopulationGood = MAX(bround(PopulationGood - ?), 0) WHERE ZoneKey = ?",
+                    men, zoneKey);
             break;
         case alignment::kEvil:
-            db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?", men,
-                    zoneKey);
+            db.Exec("UPDATE Zone SET PopulationEvil = MAX(bround(PopulationEvil - ?), 0) WHERE ZoneKey = ?",
+                    men, zoneKey);
             break;
         case alignment::kNeutral:
             db.Exec(
-                "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = "
-                "bround(PopulationEvil - ?) WHERE ZoneKey = ?",
+                "UPDATE Zone SET PopulationGood = MAX(bround(PopulationGood - ?), 0), PopulationEvil = "
+                "MAX(bround(PopulationEvil - ?), 0) WHERE ZoneKey = ?",
                 men / 2, men / 2, zoneKey);
             break;
         default:
@@ -248,21 +249,21 @@ double Reinforcements(int64_t troopType, double recruits) {
 }
 
 // The zone's people pay for the recruits: a neutral kingdom's reinforcements cost both peoples the full
-// number.
+// number, a people smaller than that being used up.
 void PayRecruits(Db& db, int64_t kingdomAlignment, int64_t zoneKey, double recruits) {
     switch (kingdomAlignment) {
         case alignment::kGood:
-            db.Exec("UPDATE Zone SET PopulationGood = bround(PopulationGood - ?) WHERE ZoneKey = ?", recruits,
-                    zoneKey);
+            db.Exec("UPDATE Zone SET PopulationGood = MAX(bround(PopulationGood - ?), 0) WHERE ZoneKey = ?",
+                    recruits, zoneKey);
             break;
         case alignment::kEvil:
-            db.Exec("UPDATE Zone SET PopulationEvil = bround(PopulationEvil - ?) WHERE ZoneKey = ?", recruits,
-                    zoneKey);
+            db.Exec("UPDATE Zone SET PopulationEvil = MAX(bround(PopulationEvil - ?), 0) WHERE ZoneKey = ?",
+                    recruits, zoneKey);
             break;
         case alignment::kNeutral:
             db.Exec(
-                "UPDATE Zone SET PopulationGood = bround(PopulationGood - ?), PopulationEvil = bround(PopulationEvil "
-                "- ?) WHERE ZoneKey = ?",
+                "UPDATE Zone SET PopulationGood = MAX(bround(PopulationGood - ?), 0), PopulationEvil = "
+                "MAX(bround(PopulationEvil - ?), 0) WHERE ZoneKey = ?",
                 recruits, recruits, zoneKey);
             break;
         default:

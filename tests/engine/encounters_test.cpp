@@ -317,6 +317,26 @@ TEST_F(EncounterTest, SlainFightersStillStrikeBackAndFightOn) {
     ExpectDrawsUsedUp();
 }
 
+TEST_F(EncounterTest, AHeroSlainEarlierInThePhaseIsNotCorneredAgain) {
+    // Kingdoms 1 and 2 are at war; kingdom 3 is hostile towards 2 only, so its unit corners only Hero2.
+    Stance(1, 2, 3);
+    Stance(2, 1, 3);
+    Stance(3, 2, 3);
+    LoadStances();
+    Unit(1, 3);
+    Character(1, 1, charactertype::kWarrior, 3);
+    Character(2, 2, charactertype::kMage, 3);
+    // Hero1: no danger; the upper hand, a blow that slays Hero2, and no blow back. Hero2 then draws nothing.
+    g.random().Push({0.5, 0.5, 0.0, 0.0});
+
+    EncounterPhase(e);
+
+    EXPECT_EQ(Health(1), 3);
+    EXPECT_EQ(Health(2), 4);
+    EXPECT_EQ(Report(2), "I encountered Hero1 and we fought. The enemy has dealt me a mortal blow.");
+    ExpectDrawsUsedUp();
+}
+
 TEST_F(EncounterTest, UpperHandByTypes) {
     Stance(2, 1, 3);
     LoadStances();

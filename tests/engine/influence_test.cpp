@@ -381,5 +381,26 @@ TEST(InfluenceTest, SecureZoneWinsBackHexesWhereNoHostileTroopsStand) {
     EXPECT_EQ(g.errors, "");
 }
 
+TEST(InfluenceTest, ASecureZoneDrawsForItsHexesInRecordOrder) {
+    InfluenceGame g;
+    g.AddKingdom(1, "Arden", 0);
+    // Two hexes of the zone in different rows, held by nobody: (0, 6) was written before (1, 5), since maps
+    // are written column by column.
+    g.game.db().Exec("UPDATE Location SET ZoneKey = 0");
+    g.game.SetHex(1, 5, {{"ZoneKey", 1}});
+    g.game.SetHex(0, 6, {{"ZoneKey", 1}});
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 1}, {"KingdomKey", 1}, {"InfluenceOwner", 90}, {"InfluenceChallenger", 10}});
+    // Chance (90 - 10 - 50) = 30: the zone, then the first hex passes and the second does not.
+    g.game.random().Push({0.1, 0.1, 0.5});
+
+    g.Run();
+
+    EXPECT_EQ(g.HexOwner(0, 6), 1);
+    EXPECT_EQ(g.HexOwner(1, 5), -1);
+    EXPECT_EQ(g.game.random().Remaining(), 0u);
+    EXPECT_EQ(g.errors, "");
+}
+
 }  // namespace
 }  // namespace skar

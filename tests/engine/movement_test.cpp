@@ -181,6 +181,52 @@ TEST_F(MovementTest, AWaypointCostingThreeTicksIsEnteredOnTheThirdAndCarriesItsR
     EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
+// An empty unit no longer moves, also when a beast emptied it earlier in the same movement phase: it
+// carries nobody on, and no beast where it was going meets it.
+TEST_F(MovementTest, AUnitABeastEmptiedEarlierInThePhaseStaysWhereItFell) {
+    g.Insert("Beast", {{"BeastKey", 1}, {"X", 2}, {"Y", 1}, {"Attack", 1000}, {"Defence", 100000}});
+    g.Insert("Beast", {{"BeastKey", 2}, {"X", 3}, {"Y", 1}, {"Attack", 1000}, {"Defence", 100000}});
+    AddUnit(1, {{"Defence", 1}});
+    AddUnit(2, {{"X", 2}, {"Defence", 1}});  // about to leave the first beast's hex with a rider
+    AddCharacter(3, {{"X", 2}, {"AttachedTo", 2}, {"MoveMode", 5}});
+    AddUnit(4, {{"X", 3}, {"Defence", 1}});  // waits by the second beast, where unit 2 was going
+    AddWaypoint("UnitOrder", 1, 1, 2, 1);
+    AddWaypoint("UnitOrder", 2, 2, 3, 1);
+    InitialiseAdjudication(e);
+
+    Step(1);
+
+    const std::string devoured =
+        "A hideous beast descended on us where we camped, a fierce battle commenced and the beast devoured all but a handful of survivors.";
+    EXPECT_EQ(ReportOf(0, 1), "Moved to area (2,1)\r\n" + devoured);
+    EXPECT_EQ(ReportOf(0, 2), devoured);
+    EXPECT_EQ(Field("SELECT X * 10 + Y FROM Unit WHERE UnitKey = ?", 2), 21);
+    EXPECT_EQ(Field("SELECT TurnNumber FROM UnitOrder WHERE UnitOrderKey = ?", 2), 0);
+    EXPECT_EQ(Field("SELECT X * 10 + Y FROM Character WHERE CharacterKey = ?", 3), 21);
+    EXPECT_EQ(ReportOf(1, 3), "");
+    EXPECT_EQ(Field("SELECT Number FROM Unit WHERE UnitKey = ?", 4), 100);
+    EXPECT_EQ(g.random().Drawn(), 0);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
+// A beast slain earlier in the turn stays on its hex with no attack until the dead are removed: a unit
+// arriving there meets no beast, and the leader standing there is not wounded by it.
+TEST_F(MovementTest, ADeadBeastFeedsOnNobody) {
+    g.Insert("Beast", {{"BeastKey", 1}, {"X", 2}, {"Y", 1}, {"Attack", 0}, {"Defence", 30}});
+    AddUnit(1, {{"Attack", 1}, {"Defence", 1}});
+    AddCharacter(2, {{"X", 2}, {"Type", charactertype::kLeader}});
+    AddWaypoint("UnitOrder", 1, 1, 2, 1);
+    InitialiseAdjudication(e);
+
+    Step(1);
+
+    EXPECT_EQ(ReportOf(0, 1), "Moved to area (2,1)");
+    EXPECT_EQ(Field("SELECT Number FROM Unit WHERE UnitKey = ?", 1), 100);
+    EXPECT_EQ(Field("SELECT Health FROM Character WHERE CharacterKey = ?", 2), 0);
+    EXPECT_EQ(ReportOf(1, 2), "");
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
 // Zones keep the key of a race deleted in the race editor and raise its people: their units move like any
 // other, and the key is logged once.
 TEST_F(MovementTest, AUnitOfARaceBeyondTheRaceTableMovesAsAnyOther) {

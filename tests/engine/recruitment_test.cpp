@@ -280,5 +280,31 @@ TEST_F(RecruitmentTest, GarrisonsAreReinforcedFromThePeopleOfTheirKingdomsAlignm
     EXPECT_EQ(e.log.ErrorCount(), 0);
 }
 
+// A neutral kingdom takes from both peoples what it raised from one (a levy) or from both (recruits); a
+// people smaller than its share is used up, and never counts below nobody.
+TEST_F(RecruitmentTest, APeopleSmallerThanItsShareIsUsedUpNotDrivenBelowNobody) {
+    game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 1}, {"Attack", 1}, {"Defence", 1}});
+    game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 1}});
+    // Zone 1: a foot garrison gains 0.025 x 10000 + 0.025 x 100 = 252 (half to even) from each people.
+    AddZone(1, 1, {{"UnitKey", 11}, {"PopulationGood", 10000}, {"PopulationEvil", 100}});
+    game.Insert("Unit", {{"UnitKey", 11}, {"TroopType", 1}, {"Number", 100}});
+    // Zone 2: its city raises a militia of 0.2 x 10000 good men, half of them paid by each people.
+    AddZone(2, 1, {{"PopulationGood", 10000}, {"PopulationEvil", 100}, {"RaceKeyGood", 1}});
+    game.SetHex(1, 2, {{"Terrain", 22}});
+    game.random().Push({0.0, 0.0, 0.0});  // the reinforcement; the militia, then its good people
+
+    DoProductionUnitReinforce(e);
+    DoProductionMilitiaActivate(e);
+
+    EXPECT_EQ(Unit(11)->Int("Number"), 352);
+    EXPECT_EQ(Zone(1).Int("PopulationGood"), 9748);
+    EXPECT_EQ(Zone(1).Int("PopulationEvil"), 0);
+    EXPECT_EQ(Unit(101)->Int("Number"), 4000);
+    EXPECT_EQ(Zone(2).Int("PopulationGood"), 9000);
+    EXPECT_EQ(Zone(2).Int("PopulationEvil"), 0);
+    EXPECT_EQ(game.random().Remaining(), 0u);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
+}
+
 }  // namespace
 }  // namespace skar

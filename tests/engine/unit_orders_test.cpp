@@ -326,6 +326,8 @@ TEST_F(UnitOrdersTest, SeizureNeedsAnAdvancingUnitOnOpenLand) {
         EXPECT_EQ(hex->Int("KingdomKey"), c.seized ? 1 : c.owner);
         EXPECT_EQ(hex->Bool("Changed"), c.seized);
         EXPECT_EQ(en.m_oMap.Kingdom(1, 1), c.seized ? 1 : c.owner) << "the engine's map follows the owner";
+        EXPECT_EQ(game.db().Scalar("SELECT COUNT(*) FROM Sighting WHERE KingdomKey < 1").AsInt(), 0)
+            << "land without a ruler has nobody to see who took it";
         EXPECT_EQ(en.log.ErrorCount(), 0) << en.log.ErrorLogText();
     }
 }

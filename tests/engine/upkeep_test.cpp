@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/database/code_tables.h"
 #include "core/engine/engine.h"
@@ -75,6 +76,41 @@ TEST_F(BurialTest, AStatementThatFailsKeepsNoOtherFromItsWork) {
     EXPECT_EQ(Keys("SELECT TroopKey AS k FROM Report"), "13");
     EXPECT_EQ(e.log.ErrorCount(), 2) << e.log.ErrorLogText();
     EXPECT_EQ(e.log.ErrorLogText().rfind("BurryTheDead : [", 0), 0u) << e.log.ErrorLogText();
+}
+
+// Spending beyond the treasury or the power cancels all of it, and only the game master hears of it.
+TEST(CheckForCheatingTest, SpendingBeyondGoldOrPowerIsCancelledWhole) {
+    TempGame g;
+    g.AddGame(4, 4);
+    // Arden spends 600 of its 500 gold and orders three areas on 25000 power; Brand spends exactly its
+    // 500 gold and has the 30000 power for three areas.
+    g.Insert("Kingdom",
+             {{"KingdomKey", 2}, {"Name", "Brand"}, {"Gold", 500}, {"Power", 30000}, {"Development", 7}});
+    g.Insert("Kingdom",
+             {{"KingdomKey", 1}, {"Name", "Arden"}, {"Gold", 500}, {"Power", 25000}, {"Development", 7}});
+    int key = 0;
+    for (auto [kingdom, gold] : {std::pair{1, 300}, {1, 300}, {2, 300}, {2, 200}})
+        g.Insert("Influence",
+                 {{"InfluenceKey", ++key}, {"ZoneKey", key}, {"KingdomKey", kingdom}, {"Influence", gold}});
+    Engine e{g.session()};
+
+    CheckForCheating(e);
+
+    auto spent = [&](int kingdom) {
+        return g.db().Scalar("SELECT COUNT(*) FROM Influence WHERE KingdomKey = ?", kingdom).AsInt();
+    };
+    auto development = [&](int kingdom) {
+        return g.db().Scalar("SELECT Development FROM Kingdom WHERE KingdomKey = ?", kingdom).AsInt();
+    };
+    EXPECT_EQ(spent(1), 0);
+    EXPECT_EQ(development(1), 0);
+    EXPECT_EQ(spent(2), 2);
+    EXPECT_EQ(development(2), 7);
+    EXPECT_EQ(e.gameMasterReport,
+              "Arden attempted to spend more gold than it had.\r\n"
+              "Arden attempted to develop more than it has power to do so.\r\n");
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Message").AsInt(), 0);
+    EXPECT_EQ(e.log.ErrorCount(), 0) << e.log.ErrorLogText();
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "13ead5cc5da9b37b"},        {"KingdomEncounter", "f4af153d7f2c6888"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "7226dc819839be7d"},
-    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "fcd789507a130f7e"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "89b7e8045a56959a"},
-    {"UnitOrder", "d70eb7d2b0e44f7c"},      {"Character", "b0114ad3c0150947"},
-    {"CharacterOrder", "99320c3aed777150"}, {"Sighting", "411122da7a7b7d40"},
-    {"Beast", "fd13f267e7af4e5e"},          {"Report", "6507542cf80b09fb"},
-    {"Message", "848a1149900f5e03"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "89198f715317058f"},
+    {"Kingdom", "4aeb3367a171786c"},        {"KingdomEncounter", "809c263cb17a47a9"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "984759e60302733f"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "74b4d625710f486f"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "358d80d83ee62395"},
+    {"UnitOrder", "9933e9a5e7ab65ab"},      {"Character", "c6cf80398ca29b21"},
+    {"CharacterOrder", "0aaba5663e6a1658"}, {"Sighting", "3ce68a0d3bc0d0f2"},
+    {"Beast", "29533339b0de296e"},          {"Report", "f738ec30b393a0a1"},
+    {"Message", "151f7fd8b22fa8a7"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "668e0df31d108f29"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
