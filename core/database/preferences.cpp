@@ -166,7 +166,9 @@ PreferenceValue GetPreference(Session& session, int16_t number) {
     return Read(session, session.CurrentPlayerKey(), number);
 }
 
-PreferenceValue GetGameOption(Session& session, int16_t number) { return Read(session, kGameOptionsUser, number); }
+PreferenceValue GetGameOption(Session& session, int16_t number) {
+    return Read(session, kGameOptionsUser, number);
+}
 
 void SaveGameOption(Session& session, int16_t number, const PreferenceValue& value) {
     Store(session, kGameOptionsUser, number, value);

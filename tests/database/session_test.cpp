@@ -189,9 +189,11 @@ TEST(PreferenceTest, StoredValuesAreReadBackPerUserAndDefaultsFillTheGaps) {
     EXPECT_EQ(GetGameOption(s, pref::kCasualtyRate).AsInt(), 200);
     EXPECT_EQ(GetGameOption(s, pref::kStormChance).AsInt(), 50);
     SaveGameOption(s, pref::kStormChance, 0);
-    EXPECT_EQ(g.db().Scalar("SELECT Value FROM Preference WHERE User = -1 AND Preference = ?", pref::kStormChance)
-                  .AsText(),
-              "0");
+    EXPECT_EQ(
+        g.db()
+            .Scalar("SELECT Value FROM Preference WHERE User = -1 AND Preference = ?", pref::kStormChance)
+            .AsText(),
+        "0");
 }
 
 TEST(SetCurrentPlayerTest, LooksUpTheKingdom) {
