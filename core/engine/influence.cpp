@@ -380,9 +380,13 @@ void ApplyEspionage(Engine& e) {
             e.db.Exec("DELETE FROM Influence");
         });
 
-        ForEachRow(e, kProc,
-                   "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 ORDER BY ZoneKey",
-                   [&](const Row& zone) { Consolidate(e, zone); });
+        // A zone that no kingdom was ever given (no owner recorded) has nobody to win hexes back for: its
+        // land would pass to "no owner recorded", which no invader can ever seize.
+        ForEachRow(
+            e, kProc,
+            "SELECT * FROM Zone WHERE InfluenceOwner - InfluenceChallenger > 50 AND KingdomKey <> 0 ORDER BY "
+            "ZoneKey",
+            [&](const Row& zone) { Consolidate(e, zone); });
     });
 }
 

@@ -402,5 +402,25 @@ TEST(InfluenceTest, ASecureZoneDrawsForItsHexesInRecordOrder) {
     EXPECT_EQ(g.errors, "");
 }
 
+// A zone that no kingdom was ever given (a wild zone, made with high starting support) has no ruler to win
+// its hexes back: they stay land without a ruler, open to invasion, and are not marked as having no owner
+// recorded, which nobody could ever seize.
+TEST(InfluenceTest, AZoneWithoutARulerWinsNoHexes) {
+    InfluenceGame g;
+    g.AddKingdom(1, "Arden", 0);
+    g.game.Insert("Zone",
+                  {{"ZoneKey", 1}, {"KingdomKey", 0}, {"InfluenceOwner", 90}, {"InfluenceChallenger", 10}});
+    g.game.SetHex(2, 5, {{"KingdomKey", 1}});
+    g.game.random().Push({0.0, 0.0, 0.0, 0.0, 0.0});
+
+    g.Run();
+
+    for (int x : {0, 1, 3})
+        EXPECT_EQ(g.HexOwner(x, 5), -1) << x;
+    EXPECT_EQ(g.HexOwner(2, 5), 1);
+    EXPECT_FALSE(g.HexChanged(0, 5));
+    EXPECT_EQ(g.errors, "");
+}
+
 }  // namespace
 }  // namespace skar

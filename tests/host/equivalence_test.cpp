@@ -18,15 +18,15 @@ namespace {
 // The recorded state, table by table.
 const std::vector<std::pair<std::string, std::string>> kRecorded = {
     {"Game", "e1e4f14d27e3712b"},           {"Player", "3e1e3c8bff74fcff"},
-    {"Kingdom", "4aeb3367a171786c"},        {"KingdomEncounter", "809c263cb17a47a9"},
-    {"Race", "2f1ad79342a8406a"},           {"Location", "984759e60302733f"},
-    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "74b4d625710f486f"},
-    {"Influence", "14650fb0739d0383"},      {"Unit", "358d80d83ee62395"},
-    {"UnitOrder", "9933e9a5e7ab65ab"},      {"Character", "c6cf80398ca29b21"},
-    {"CharacterOrder", "0aaba5663e6a1658"}, {"Sighting", "3ce68a0d3bc0d0f2"},
-    {"Beast", "29533339b0de296e"},          {"Report", "f738ec30b393a0a1"},
-    {"Message", "151f7fd8b22fa8a7"},        {"Preference", "14650fb0739d0383"},
-    {"LastKey", "668e0df31d108f29"},
+    {"Kingdom", "5b5e682079702ec0"},        {"KingdomEncounter", "16a7f9417af28406"},
+    {"Race", "2f1ad79342a8406a"},           {"Location", "cd8ddb5028a5cfb9"},
+    {"LocationName", "aca1c5ca7c6c3a6e"},   {"Zone", "3781d97cf8e64e5d"},
+    {"Influence", "14650fb0739d0383"},      {"Unit", "a7d0858f21d79191"},
+    {"UnitOrder", "5b71431f442801d1"},      {"Character", "d939dc7982e67ee5"},
+    {"CharacterOrder", "a3fb22407c93bed0"}, {"Sighting", "82ac1f1be1f11229"},
+    {"Beast", "24ca6eec14c0a9f2"},          {"Report", "43998f7698bcb941"},
+    {"Message", "3c6867c539dae633"},        {"Preference", "14650fb0739d0383"},
+    {"LastKey", "66e51813f06545c6"},
 };
 
 std::vector<std::pair<std::string, std::string>> PlayGuardGame(int turns, int& errors) {
