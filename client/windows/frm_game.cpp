@@ -73,13 +73,13 @@ frmGame::frmGame(ClientSession& client, QWidget* parent) : QDialog(parent), clie
     int row = 2;
     for (const Option& option : options) {
         option.box = DigitsBox(this, QString::fromLatin1(option.name), option.digits);
-        option.box->setText(ToQ(GetPreference(session, option.preference).AsText()));
+        option.box->setText(ToQ(GetGameOption(session, option.preference).AsText()));
         grid->addWidget(new QLabel(tr(option.label), this), row, 0);
         grid->addWidget(option.box, row++, 1);
     }
     chkAlign_ = new QCheckBox(tr("Align Influence"), this);
     chkAlign_->setObjectName(QStringLiteral("chkAlign"));
-    chkAlign_->setChecked(GetPreference(session, pref::kAlignInfluence).AsBool());
+    chkAlign_->setChecked(GetGameOption(session, pref::kAlignInfluence).AsBool());
     grid->addWidget(chkAlign_, row, 1);
 
     QHBoxLayout* buttons = OkCancelRow(this, [this] { Confirm(); });
@@ -116,8 +116,8 @@ void frmGame::Confirm() {
             {pref::kRecruitAttempts, txtRecruit_}, {pref::kStormChance, txtStorm_},
             {pref::kBeastChance, txtBeast_},       {pref::kPlagueChance, txtPlague_}};
         for (const auto& [preference, box] : numbers)
-            SavePreference(session, preference, BoxValue(box));
-        SavePreference(session, pref::kAlignInfluence, chkAlign_->isChecked());
+            SaveGameOption(session, preference, BoxValue(box));
+        SaveGameOption(session, pref::kAlignInfluence, chkAlign_->isChecked());
         transaction.Commit();
     } catch (const Fault& f) {
         client_.ui().Message(std::to_string(f.Number()) + ": " + f.Description(), Icon::Critical, kTitle);

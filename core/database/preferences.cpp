@@ -125,9 +125,10 @@ PreferenceValue PreferenceDefault(int16_t number) {
     }
 }
 
-void SavePreference(Session& session, int16_t number, const PreferenceValue& value) {
+namespace {
+
+void Store(Session& session, int32_t user, int16_t number, const PreferenceValue& value) {
     Db& db = session.db();
-    int32_t user = session.CurrentPlayerKey();
     int changed = db.Exec("UPDATE Preference SET Value = ? WHERE User = ? AND Preference = ?", value.AsText(),
                           user, number);
     if (changed == 0) {
@@ -136,9 +137,9 @@ void SavePreference(Session& session, int16_t number, const PreferenceValue& val
     }
 }
 
-PreferenceValue GetPreference(Session& session, int16_t number) {
+PreferenceValue Read(Session& session, int32_t user, int16_t number) {
     auto row = session.db().QueryRow("SELECT Type, Value FROM Preference WHERE User = ? AND Preference = ?",
-                                     session.CurrentPlayerKey(), number);
+                                     user, number);
     if (!row) return PreferenceDefault(number);
     std::string text = row->Text("Value");
     switch (row->Int("Type")) {
@@ -153,6 +154,24 @@ PreferenceValue GetPreference(Session& session, int16_t number) {
         default:
             return text;
     }
+}
+
+}  // namespace
+
+void SavePreference(Session& session, int16_t number, const PreferenceValue& value) {
+    Store(session, session.CurrentPlayerKey(), number, value);
+}
+
+PreferenceValue GetPreference(Session& session, int16_t number) {
+    return Read(session, session.CurrentPlayerKey(), number);
+}
+
+PreferenceValue GetGameOption(Session& session, int16_t number) {
+    return Read(session, kGameOptionsUser, number);
+}
+
+void SaveGameOption(Session& session, int16_t number, const PreferenceValue& value) {
+    Store(session, kGameOptionsUser, number, value);
 }
 
 }  // namespace skar

@@ -16,7 +16,7 @@ inline constexpr int16_t kText = 8;
 }  // namespace preftype
 
 // Preference numbers. Panel positions are in twips (1/1440 inch). Numbers 19 to 25 are the game options:
-// the administrator stores them under User -1 and the turn engine reads them.
+// the administrator's, stored under User -1 (GetGameOption, SaveGameOption), whoever runs the turn.
 namespace pref {
 inline constexpr int16_t kToolbarVisible = 0;
 inline constexpr int16_t kToolbarTop = 1;
@@ -82,5 +82,13 @@ PreferenceValue PreferenceDefault(int16_t number);
 void SavePreference(Session& session, int16_t number, const PreferenceValue& value);
 // Reads a preference of CurrentPlayerKey, or its default when none is stored.
 PreferenceValue GetPreference(Session& session, int16_t number);
+
+// The user under whom the game master's game options are stored.
+inline constexpr int32_t kGameOptionsUser = -1;
+
+// Reads or stores a game option (19 to 25) of the game master, whoever is logged on: the host, which
+// never logs on, adjudicates with the options the game master set, as the client's Run Turn does.
+PreferenceValue GetGameOption(Session& session, int16_t number);
+void SaveGameOption(Session& session, int16_t number, const PreferenceValue& value);
 
 }  // namespace skar

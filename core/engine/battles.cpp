@@ -142,7 +142,7 @@ Battle SetUpBattle(Engine& e, int16_t x, int16_t y) {
     Battle b;
     b.x = x;
     b.y = y;
-    e.Trap(kProc, [&] { b.rate = GetPreference(e.session, pref::kCasualtyRate).AsDouble() / 100.0; });
+    e.Trap(kProc, [&] { b.rate = GetGameOption(e.session, pref::kCasualtyRate).AsDouble() / 100.0; });
     e.Trap(kProc, [&] {
         auto location = e.db.QueryRow("SELECT Terrain FROM Location WHERE X = ? AND Y = ?", x, y);
         if (!location) ThrowFault(fault::kNoCurrentRecord);

@@ -50,14 +50,14 @@ void ScatterRoute(Engine& e, int32_t unitKey, int16_t x, int16_t y) {
 
 void EventPhase(Engine& e) {
     e.Trap("EventPhase", [&] {
-        double beastRate = GetPreference(e.session, pref::kBeastChance).AsDouble();
+        double beastRate = GetGameOption(e.session, pref::kBeastChance).AsDouble();
         if (e.Rnd() * 100 < beastRate) {
             CreateBeast(e);
             WriteSystemReport(e, 0, "A new beast is spawned in the wilderness");
         }
     });
     e.Trap("EventPhase", [&] {
-        double stormRate = GetPreference(e.session, pref::kStormChance).AsDouble();
+        double stormRate = GetGameOption(e.session, pref::kStormChance).AsDouble();
         if (e.Rnd() * 100 < stormRate) {
             int16_t x = RandomColumn(e);
             int16_t y = RandomRow(e);
@@ -66,7 +66,7 @@ void EventPhase(Engine& e) {
         }
     });
     e.Trap("EventPhase", [&] {
-        double plagueRate = GetPreference(e.session, pref::kPlagueChance).AsDouble();
+        double plagueRate = GetGameOption(e.session, pref::kPlagueChance).AsDouble();
         if (e.Rnd() * 100 < plagueRate) {
             int16_t x = RandomColumn(e);
             int16_t y = RandomRow(e);

@@ -363,7 +363,7 @@ void Consolidate(Engine& e, const Row& zone) {
 void ApplyEspionage(Engine& e) {
     e.Trap(kProc, [&] {
         bool alignInfluence = false;
-        e.Trap(kProc, [&] { alignInfluence = GetPreference(e.session, pref::kAlignInfluence).AsBool(); });
+        e.Trap(kProc, [&] { alignInfluence = GetGameOption(e.session, pref::kAlignInfluence).AsBool(); });
         ForEachRow(e, kProc, "SELECT * FROM Influence WHERE KingdomKey > 0 ORDER BY InfluenceKey",
                    [&](const Row& influence) { ApplyInfluence(e, influence, alignInfluence); });
 

@@ -139,7 +139,7 @@ void DoProductionPopulation(Engine& e) {
 void DoProductionCharacter(Engine& e) {
     int32_t tries = 0;
     if (!e.Trap("DoProductionCharacter",
-                [&] { tries = GetPreference(e.session, pref::kRecruitAttempts).AsInt(); }))
+                [&] { tries = GetGameOption(e.session, pref::kRecruitAttempts).AsInt(); }))
         return;
     ForEachRow(e, "DoProductionCharacter", "SELECT * FROM Kingdom ORDER BY KingdomKey",
                [&](const Row& kingdom) {

@@ -179,7 +179,7 @@ bool ProcessTurn(Session& session, TurnResult& result) {
     session.random().Randomize();
     e.Trap("ProcessTurn", [&] { InitialiseAdjudication(e); });
     e.Trap("ProcessTurn",
-           [&] { e.MaxWounds = NarrowInt<int16_t>(GetPreference(session, pref::kMaximumWounds).AsInt()); });
+           [&] { e.MaxWounds = NarrowInt<int16_t>(GetGameOption(session, pref::kMaximumWounds).AsInt()); });
     e.TerrainAltered = false;
     e.SlowTime = false;
 

@@ -204,7 +204,7 @@ class GameOptionsTest : public testing::Test {
         client.OpenGame("Testgame");
         SetCurrentPlayer(client.session(), -1);
         client.session().SetAdministrator(true);
-        SavePreference(client.session(), pref::kCasualtyRate, 200.0);
+        SaveGameOption(client.session(), pref::kCasualtyRate, 200.0);
     }
     void TearDown() override {
         client.CloseGame();

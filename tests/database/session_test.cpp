@@ -182,9 +182,18 @@ TEST(PreferenceTest, StoredValuesAreReadBackPerUserAndDefaultsFillTheGaps) {
     EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Preference WHERE Preference = 9").AsInt(), 1);
     EXPECT_EQ(g.db().Scalar("SELECT Value FROM Preference WHERE Preference = 0").AsText(), "0");
 
-    s.SetCurrentPlayerKey(0);  // the host never logs on: the administrator's options do not apply
+    s.SetCurrentPlayerKey(0);  // the host never logs on: its own preferences are the defaults...
     EXPECT_EQ(GetPreference(s, pref::kCasualtyRate).AsInt(), 100);
     EXPECT_TRUE(GetPreference(s, 0).AsBool());
+    // ...but the game options are the game master's, whoever reads or stores them.
+    EXPECT_EQ(GetGameOption(s, pref::kCasualtyRate).AsInt(), 200);
+    EXPECT_EQ(GetGameOption(s, pref::kStormChance).AsInt(), 50);
+    SaveGameOption(s, pref::kStormChance, 0);
+    EXPECT_EQ(
+        g.db()
+            .Scalar("SELECT Value FROM Preference WHERE User = -1 AND Preference = ?", pref::kStormChance)
+            .AsText(),
+        "0");
 }
 
 TEST(SetCurrentPlayerTest, LooksUpTheKingdom) {

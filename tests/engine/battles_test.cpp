@@ -116,7 +116,7 @@ TEST(CombatPhaseTest, EvenFootUnitsWipeEachOtherOut) {
         f.Stance(2, 1, reaction::kEnemies);
         f.AddUnit(1, 1, 100);
         f.AddUnit(2, 2, 100);
-        if (c.rate != 100) SavePreference(f.g.session(), pref::kCasualtyRate, c.rate);
+        if (c.rate != 100) SaveGameOption(f.g.session(), pref::kCasualtyRate, c.rate);
         f.NeutralDice(2);
         f.Fight();
         for (int key : {1, 2}) {
@@ -416,7 +416,7 @@ TEST(CombatPhaseTest, LossFactors) {
          800},
         {"military development",
          [](Battlefield& f) { f.g.db().Exec("UPDATE Kingdom SET Military = 1 WHERE KingdomKey = 1"); }, 667},
-        {"casualty rate 50", [](Battlefield& f) { SavePreference(f.g.session(), pref::kCasualtyRate, 50); },
+        {"casualty rate 50", [](Battlefield& f) { SaveGameOption(f.g.session(), pref::kCasualtyRate, 50); },
          500},
     };
     for (const auto& c : cases) {

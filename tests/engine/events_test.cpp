@@ -93,9 +93,9 @@ TEST_F(EventsTest, EventPhaseRollsBeastStormAndPlagueAgainstTheOptions) {
         g.db().Exec("DELETE FROM Beast");
         g.db().Exec("DELETE FROM Message");
         g.db().Exec("DELETE FROM Preference");
-        if (c.beastRate >= 0) SavePreference(g.session(), pref::kBeastChance, c.beastRate);
-        if (c.stormRate >= 0) SavePreference(g.session(), pref::kStormChance, c.stormRate);
-        if (c.plagueRate >= 0) SavePreference(g.session(), pref::kPlagueChance, c.plagueRate);
+        if (c.beastRate >= 0) SaveGameOption(g.session(), pref::kBeastChance, c.beastRate);
+        if (c.stormRate >= 0) SaveGameOption(g.session(), pref::kStormChance, c.stormRate);
+        if (c.plagueRate >= 0) SaveGameOption(g.session(), pref::kPlagueChance, c.plagueRate);
         g.random().Push(c.draws);
         EventPhase(e);
         EXPECT_EQ(g.random().Remaining(), 0u);

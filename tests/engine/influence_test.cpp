@@ -147,7 +147,7 @@ TEST(InfluenceTest, PointsByStanceAgentsTroopsDistanceAndAlignment) {
         g.AddKingdom(2, "Dread", c.rulerAlignment, c.rulerGovernment, 8, 8);
         g.React(2, 1, c.rulerTowardsInfluencer);
         g.React(1, 2, c.influencerTowardsRuler);
-        if (c.alignInfluence) SavePreference(g.game.session(), pref::kAlignInfluence, PreferenceValue(true));
+        if (c.alignInfluence) SaveGameOption(g.game.session(), pref::kAlignInfluence, PreferenceValue(true));
         g.game.Insert("Zone", {{"ZoneKey", 1},
                                {"KingdomKey", c.ruler},
                                {"InfluenceOwner", c.owner},

@@ -221,7 +221,7 @@ TEST_F(ProductionTest, AKingdomWithoutACapitalRaisesNoVolunteers) {
 }
 
 TEST_F(ProductionTest, RecruitAttemptsOptionSetsTheTriesPerKingdom) {
-    SavePreference(game.session(), pref::kRecruitAttempts, PreferenceValue(1));
+    SaveGameOption(game.session(), pref::kRecruitAttempts, PreferenceValue(1));
     game.Insert("Race", {{"RaceKey", 1}, {"Alignment", 1}, {"Terrain", -1}});
     game.Insert("Kingdom", {{"KingdomKey", 1}, {"Alignment", 0}, {"Power", 1500}});  // 3 % a try
     game.random().Push({0.05, 0.0, 0.0, 0.0});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/database/preferences.h"
 #include "core/database/session.h"
 #include "core/maintenance/world_generator.h"
 #include "core/turnfiles/orders_file.h"
@@ -95,6 +96,34 @@ TEST_F(BatchRunTest, AGameWithoutPlayersByFilesIsProcessedWithoutFiles) {
     }
     EXPECT_EQ(RunHost({"Quest"}, ui, random), kHostSuccess);
     EXPECT_EQ(Turn(), 2);
+}
+
+// The host never logs on, yet it adjudicates with the game options the game master set in the client: here
+// Maximum Wounds, which decides whether a character with five wounds is buried when the turn opens.
+TEST_F(BatchRunTest, TheHostAdjudicatesWithTheGameMastersOptions) {
+    for (int maxWounds : {0, 10}) {  // 0: nothing stored, the default of 3 wounds holds
+        Make(2);
+        int64_t character = 0;
+        {
+            test::ScopedCurrentPath inside(home / "Quest");
+            Session s(ui, random);
+            s.SetGameName("Quest");
+            ASSERT_TRUE(OpenDatabase(s));
+            SetCurrentPlayer(s, -1);
+            if (maxWounds > 0) SaveGameOption(s, pref::kMaximumWounds, maxWounds);
+            character = s.db().Scalar("SELECT MIN(CharacterKey) FROM Character").AsInt();
+            s.db().Exec("UPDATE Character SET Health = 5 WHERE CharacterKey = ?", character);
+            CloseDatabase(s);
+        }
+        EXPECT_EQ(RunHost({"Quest"}, ui, random), kHostSuccess);
+        Db db;
+        db.Open((home / "Quest" / "skar.dat").string());
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Character WHERE CharacterKey = ?", character).AsInt(),
+                  maxWounds > 0 ? 1 : 0)
+            << "maximum wounds " << maxWounds;
+        db.Close();
+        std::filesystem::remove_all(home / "Quest");
+    }
 }
 
 }  // namespace

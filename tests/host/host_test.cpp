@@ -97,7 +97,7 @@ TEST_F(HostTest, AnAdjudicationErrorIsPrintedAndTheStatusSaysSo) {
         Db db;
         db.Open((home / "Alpha" / "skar.dat").string());
         // Recruit attempts beyond any number the engine can hold: the turn logs the fault and goes on.
-        db.Exec("INSERT INTO Preference (User, Preference, Type, Value) VALUES (0, 21, 3, '1e30')");
+        db.Exec("INSERT INTO Preference (User, Preference, Type, Value) VALUES (-1, 21, 3, '1e30')");
     }
     EXPECT_EQ(Run({"Alpha"}), kHostErrorsLogged);
     ASSERT_FALSE(ui.messages.empty());
