@@ -587,19 +587,22 @@ OrdersImportResult ImportOrders(Session& session, int32_t playerKey, std::span<c
     auto attempt = [&](auto&& work) { result.Attempt(work); };
     std::optional<OrdersImporter> importer;
     attempt([&] { importer.emplace(session, playerKey, k, t, result, observer); });
-    // The pending routes are replaced by the file's; routes already walked stay.
-    attempt([&] {
-        db.Exec(
-            "DELETE FROM CharacterOrder WHERE TurnNumber = 0 AND CharacterKey IN (SELECT CharacterKey FROM "
-            "Character WHERE KingdomKey = ?)",
-            k);
-    });
-    attempt([&] {
-        db.Exec(
-            "DELETE FROM UnitOrder WHERE TurnNumber = 0 AND UnitKey IN (SELECT UnitKey FROM Unit WHERE "
-            "KingdomKey = ?)",
-            k);
-    });
+    // The pending routes are replaced by the file's; routes already walked stay. A player without a
+    // kingdom has no troops: the troops of no kingdom are not his, and keep their routes.
+    if (k > 0) {
+        attempt([&] {
+            db.Exec(
+                "DELETE FROM CharacterOrder WHERE TurnNumber = 0 AND CharacterKey IN (SELECT CharacterKey FROM "
+                "Character WHERE KingdomKey = ?)",
+                k);
+        });
+        attempt([&] {
+            db.Exec(
+                "DELETE FROM UnitOrder WHERE TurnNumber = 0 AND UnitKey IN (SELECT UnitKey FROM Unit WHERE "
+                "KingdomKey = ?)",
+                k);
+        });
+    }
     if (importer) {
         ReadRecords(
             image, OrdersRecordLayout, [&](const DecodedRecord& r) { importer->Apply(r); }, result);

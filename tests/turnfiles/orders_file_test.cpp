@@ -266,14 +266,22 @@ TEST(OrdersFileTest, AFileSpeaksOnlyForItsPlayerAndKingdom) {
             "0|1|8|The game master refused 11 of the orders the kingdom sent: 10 named troops, places or "
             "details that are not the kingdom's; 1 spent influence below zero.|"}));
 
-    // A player without a kingdom cannot add anything in a kingdom's name (kingdom 0 is the system).
+    // A player without a kingdom cannot add anything in a kingdom's name (kingdom 0 is the system), nor
+    // take away the routes of troops that belong to no kingdom.
     g.db().Exec("UPDATE Player SET KingdomKey = 0 WHERE PlayerKey = 1");
+    g.Insert("Unit",
+             {{"UnitKey", 15}, {"KingdomKey", 0}, {"Name", "Stray Band"}, {"Number", 30}, {"TroopType", 1}});
+    g.Insert("UnitOrder", {{"UnitOrderKey", 40}, {"UnitKey", 15}, {"X", 1}, {"Y", 0}});
+    g.Insert("Character", {{"CharacterKey", 7}, {"KingdomKey", 0}, {"Name", "Hermit"}});
+    g.Insert("CharacterOrder", {{"CharacterOrderKey", 41}, {"CharacterKey", 7}, {"X", 1}, {"Y", 0}});
     result = ImportOrders(g.session(), 1,
                           Join({Record(orders_record::kMessage, {{"Message", "News!"}}),
                                 Record(orders_record::kReaction, {{"EncounteredKey", 2}}),
                                 Record(orders_record::kInfluence, {{"ZoneKey", 4}, {"Influence", 1}})}));
     EXPECT_EQ(result.refused.Total(), 3);
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Message").AsInt(), 2);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM UnitOrder WHERE UnitKey = 15").AsInt(), 1);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM CharacterOrder WHERE CharacterKey = 7").AsInt(), 1);
 }
 
 // A small war for the tricks below, at turn 7 (as master): Aldmark's foot (unit 10) at (1,1) with the
