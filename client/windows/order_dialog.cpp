@@ -100,6 +100,8 @@ void OrderDialog::Load() {
         order1_->clear();
         order2_->clear();
     } else {
+        storedOrder1_ = orders->order1;
+        storedOrder2_ = orders->order2;
         for (auto [order, target, code, condition] :
              {std::tuple{order1_, target1_, orders->order1, orders->condition1},
               std::tuple{order2_, target2_, orders->order2, orders->condition2}}) {
@@ -122,13 +124,20 @@ void OrderDialog::accept() {
     for (QComboBox* order : {order1_, order2_})
         if (order->currentIndex() < 0 && order->count() > 0) order->setCurrentIndex(0);
     if (mode_ == 1 && found_) {
-        auto target = [](QComboBox* list) {
-            return list->currentIndex() >= 0 ? std::optional<int32_t>(list->currentData().toInt())
-                                             : std::nullopt;
+        // An order without a chosen target keeps the stored target only when it is the order stored: a
+        // target no longer offered (a sighting grown old) stays, but another order never takes over the
+        // steps or the troop of the order it replaces.
+        auto target = [](QComboBox* list, int32_t order, int32_t storedOrder) -> std::optional<int32_t> {
+            if (list->currentIndex() >= 0) return list->currentData().toInt();
+            if (order != storedOrder) return 0;
+            return std::nullopt;
         };
+        const int32_t order1 = order1_->currentData().toInt();
+        const int32_t order2 = order2_->currentData().toInt();
         try {
-            WriteOrderSet(session_.db(), character_, orderType_, key_, order1_->currentData().toInt(),
-                          target(target1_), order2_->currentData().toInt(), target(target2_));
+            WriteOrderSet(session_.db(), character_, orderType_, key_, order1,
+                          target(target1_, order1, storedOrder1_), order2,
+                          target(target2_, order2, storedOrder2_));
         } catch (const Fault& fault) {
             session_.ui().Message(fault.what(), Icon::Critical);
         }

@@ -71,6 +71,9 @@ class OrderDialog : public QDialog {
     int16_t mode_ = 1;
     bool loaded_ = false;
     bool found_ = false;
+    // The order codes the record held when the dialog opened.
+    int32_t storedOrder1_ = 0;
+    int32_t storedOrder2_ = 0;
     QComboBox* order1_;
     QComboBox* target1_;
     QComboBox* order2_;

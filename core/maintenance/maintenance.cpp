@@ -145,7 +145,11 @@ bool ProduceStartPosition(Session& session) {
     fs::remove("start2.dat", ec);
     OpenDatabase(session);
     session.ui().SetBusy(false);
-    if (made) session.ui().Message("Game start position created in Start.dat", Icon::Information);
+    // A start position that could not be written is said to be missing, never announced as made.
+    if (made)
+        session.ui().Message("Game start position created in Start.dat", Icon::Information);
+    else
+        session.ui().Message(kStartPositionFailed, Icon::Critical);
     return made;
 }
 

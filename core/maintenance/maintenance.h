@@ -34,6 +34,10 @@ bool ThroneOnMap(Db& db, int32_t kingdomKey);
 // and the result is false, when the throne is not on the map: characters off the map could never act.
 bool CreateCharacterSet(Db& db, Random& random, int32_t kingdomKey);
 
+// Said when Start.dat could not be written (the copy, its clearing or its compaction failed).
+inline constexpr const char* kStartPositionFailed =
+    "The game start position could not be written to Start.dat.";
+
 // Writes Start.dat from the master database in the working directory: the game without troops, orders,
 // sightings, beasts, reports, influence, reactions, messages and preferences, one turn earlier. The master
 // is closed while the copy is made and reopened afterwards. Returns true when Start.dat was written.

@@ -100,8 +100,9 @@ void StorePlayer(Db& db, int32_t playerKey, const PlayerDetails& details) {
 
 std::vector<Hex> CityHexes(Db& db) {
     std::vector<Hex> cities;
+    // In the order the map's rows were written (a new map column by column), as the list always was.
     for (const Row& row :
-         db.Query("SELECT X, Y FROM Location WHERE Terrain = ? ORDER BY Y, X", terrain::kCity))
+         db.Query("SELECT X, Y FROM Location WHERE Terrain = ? ORDER BY rowid", terrain::kCity))
         cities.push_back({row.Int16("X"), row.Int16("Y")});
     return cities;
 }

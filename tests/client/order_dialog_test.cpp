@@ -153,7 +153,29 @@ TEST_F(OrderDialogTest, AConditionWithoutATargetEntryIsKept) {
     EXPECT_EQ(dialog.cboTarget2()->currentIndex(), -1);
     Choose(dialog.cboOrder1(), 0);
     dialog.cmdOK()->click();
-    EXPECT_EQ(Stored(false, ordertype::kStep, 201), (OrderSet{0, test::kSkeldeRaiders, 5, 77}));
+    // The order that is kept keeps its target; the one given up takes its target away with it.
+    EXPECT_EQ(Stored(false, ordertype::kStep, 201), (OrderSet{0, 0, 5, 77}));
+}
+
+TEST_F(OrderDialogTest, AnotherOrderWithoutATargetNeverTakesOverTheOldTarget) {
+    // Ysolde waits 12 steps; Jinx finds no hostile unit seen this turn. Keeping the 12 would have her
+    // jinx unit #12, the Town Watch of her own kingdom.
+    db().Exec(
+        "UPDATE Character SET Order1 = 1, Condition1 = 12, Order2 = 1, Condition2 = 5 "
+        "WHERE CharacterKey = ?",
+        test::kYsolde);
+    frmCharacterOrder dialog(session());
+    dialog.SetKey(test::kYsolde);
+    dialog.SetOrderType(ordertype::kCurrent);
+    dialog.SetCharacterType(2);
+    dialog.SetMana(1000);
+    dialog.SetMode(1);
+    dialog.show();
+    EXPECT_EQ(dialog.cboTarget1()->currentData().toInt(), 12);
+    Choose(dialog.cboOrder1(), 111);  // Jinx
+    EXPECT_EQ(dialog.cboTarget1()->count(), 0);
+    dialog.cmdOK()->click();
+    EXPECT_EQ(Stored(true, ordertype::kCurrent, test::kYsolde), (OrderSet{111, 0, 1, 5}));
 }
 
 TEST_F(OrderDialogTest, TargetsByKindStanceAndWhenSighted) {

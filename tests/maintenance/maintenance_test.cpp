@@ -135,5 +135,20 @@ TEST(ProduceStartPositionTest, TheStartHoldsTheWorldWithoutTroopsOneTurnEarlier)
     EXPECT_EQ(g.ui().messages.back().text, "Game start position created in Start.dat");
 }
 
+TEST(ProduceStartPositionTest, AStartThatCannotBeWrittenIsReportedAsFailed) {
+    TempGame g;
+    g.AddGame(3, 3, 0, 4);
+    test::ScopedCurrentPath here(g.Folder());
+    // Start.dat cannot be written where a folder of that name stands.
+    std::filesystem::create_directories(g.Folder() / "Start.dat" / "kept");
+    g.db().Close();
+    EXPECT_FALSE(ProduceStartPosition(g.session()));
+    EXPECT_TRUE(g.db().IsOpen());
+    ASSERT_FALSE(g.ui().messages.empty());
+    EXPECT_EQ(g.ui().messages.back().text, kStartPositionFailed);
+    EXPECT_EQ(g.ui().messages.back().icon, Icon::Critical);
+    EXPECT_FALSE(std::filesystem::exists(g.Folder() / "start2.dat"));
+}
+
 }  // namespace
 }  // namespace skar

@@ -93,7 +93,8 @@ class KingdomRecordTest : public testing::Test {
 };
 
 TEST_F(KingdomRecordTest, TakingAnotherKingdomsThroneLeavesThatKingdomWithoutOne) {
-    EXPECT_EQ(CityHexes(g.db()), (std::vector<Hex>{{1, 1}, {5, 2}, {2, 4}, {6, 5}}));
+    // The map's order, column by column.
+    EXPECT_EQ(CityHexes(g.db()), (std::vector<Hex>{{1, 1}, {2, 4}, {5, 2}, {6, 5}}));
     EXPECT_FALSE(KingdomWithoutThrone(g.db()));
 
     StoreKingdom(g.session(), 2, Details({1, 1}));
