@@ -472,6 +472,41 @@ bool ExportResultsFile(Session& session, int32_t playerKey) {
 
 // ------------------------------------------------------------------------------------------ Reading
 
+namespace {
+
+// A hero with more than three wounds is taken for slain: it was in the last file to bring its last report,
+// and the master has since removed it. The game master may allow more wounds than three, and then such a
+// hero lives on and the file brings it again; it is kept, with what only the copy holds (its standing
+// orders, its trail, the kingdom's sighting of it), which recreating it from the file would lose: the next
+// orders file would then wipe its standing orders in the master. The slain go with their routes and the
+// kingdom's sightings of them.
+void ForgetSlainHeroes(Db& db, int32_t k, std::span<const uint8_t> image, TurnFileReadResult& result) {
+    std::set<int64_t> brought;
+    TurnFileReadResult scan;
+    ReadRecords(
+        image, ResultsRecordLayout,
+        [&](const DecodedRecord& r) {
+            if (r.Type() == rt::kCharacter) brought.insert(r["CharacterKey"].AsInt());
+        },
+        scan);
+    std::vector<int64_t> slain;
+    result.Attempt([&] {
+        for (const Row& row :
+             db.Query("SELECT CharacterKey FROM Character WHERE Health > 3 ORDER BY CharacterKey"))
+            if (!brought.count(row.Int("CharacterKey"))) slain.push_back(row.Int("CharacterKey"));
+    });
+    for (int64_t key : slain) {
+        result.Attempt([&] { db.Exec("DELETE FROM CharacterOrder WHERE CharacterKey = ?", key); });
+        result.Attempt([&] {
+            db.Exec("DELETE FROM Sighting WHERE KingdomKey = ? AND TargetType = ? AND TargetKey = ?", k,
+                    target::kCharacter, key);
+        });
+        result.Attempt([&] { db.Exec("DELETE FROM Character WHERE CharacterKey = ?", key); });
+    }
+}
+
+}  // namespace
+
 TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const uint8_t> image) {
     TurnFileReadResult result;
     Db& db = session.db();
@@ -484,29 +519,7 @@ TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const u
 
     Db::Savepoint transaction(db);
     // What the file brings anew: the kingdom's pending routes and influence, and the dead.
-    const std::string statements[] = {
-        "DELETE FROM CharacterOrder WHERE TurnNumber = 0 AND CharacterKey IN (SELECT CharacterKey FROM "
-        "Character "
-        "WHERE KingdomKey = ?1)",
-        "DELETE FROM UnitOrder WHERE TurnNumber = 0 AND UnitKey IN (SELECT UnitKey FROM Unit WHERE "
-        "KingdomKey = ?1)",
-        "DELETE FROM Influence WHERE KingdomKey = ?1",
-        "DELETE FROM UnitOrder WHERE UnitKey IN (SELECT UnitKey FROM Unit WHERE Number = 0)",
-        "DELETE FROM Sighting WHERE KingdomKey = ?1 AND TargetType = 0 AND TargetKey IN (SELECT UnitKey FROM "
-        "Unit "
-        "WHERE Number = 0)",
-        "DELETE FROM Unit WHERE Number = 0",
-        "DELETE FROM CharacterOrder WHERE CharacterKey IN (SELECT CharacterKey FROM Character WHERE Health > "
-        "3)",
-        "DELETE FROM Sighting WHERE KingdomKey = ?1 AND TargetType = 1 AND TargetKey IN (SELECT CharacterKey "
-        "FROM "
-        "Character WHERE Health > 3)",
-        "DELETE FROM Character WHERE Health > 3",
-        // Beasts seen more than two turns before the player's current turn are forgotten.
-        "DELETE FROM Sighting WHERE KingdomKey = ?1 AND TargetType = 2 AND TurnNumber < ?2",
-        "UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?1",
-    };
-    for (const auto& sql : statements) {
+    auto run = [&](const std::string& sql) {
         attempt([&] {
             // Each statement binds only the parameters it names.
             if (sql.find("?2") != std::string::npos)
@@ -516,7 +529,23 @@ TurnFileReadResult LoadResults(Session& session, int16_t turn, std::span<const u
             else
                 db.Exec(sql);
         });
-    }
+    };
+    for (const char* sql : {
+             "DELETE FROM CharacterOrder WHERE TurnNumber = 0 AND CharacterKey IN (SELECT CharacterKey FROM "
+             "Character WHERE KingdomKey = ?1)",
+             "DELETE FROM UnitOrder WHERE TurnNumber = 0 AND UnitKey IN (SELECT UnitKey FROM Unit WHERE "
+             "KingdomKey = ?1)",
+             "DELETE FROM Influence WHERE KingdomKey = ?1",
+             "DELETE FROM UnitOrder WHERE UnitKey IN (SELECT UnitKey FROM Unit WHERE Number = 0)",
+             "DELETE FROM Sighting WHERE KingdomKey = ?1 AND TargetType = 0 AND TargetKey IN (SELECT UnitKey "
+             "FROM Unit WHERE Number = 0)",
+             "DELETE FROM Unit WHERE Number = 0",
+         })
+        run(sql);
+    ForgetSlainHeroes(db, k, image, result);
+    // Beasts seen more than two turns before the player's current turn are forgotten.
+    run("DELETE FROM Sighting WHERE KingdomKey = ?1 AND TargetType = 2 AND TurnNumber < ?2");
+    run("UPDATE Kingdom SET Development = 0 WHERE KingdomKey = ?1");
 
     ResultsLoader loader(session, turn);
     ReadRecords(

@@ -420,6 +420,37 @@ TEST(ResultsFileTest, DamagedFilesAndTheKingdomsOwnMessages) {
     }
 }
 
+// The game master allows five wounds: a hero with four is alive in the master and in the file. The copy
+// forgets only the heroes the file no longer brings (slain the turn before, since removed by the master);
+// one the file brings again keeps what only the copy holds (its standing orders, its trail), so that the
+// next orders file does not wipe its standing orders in the master.
+TEST(ResultsFileTest, AWoundedHeroTheFileBringsAgainIsKept) {
+    test::TempGame master;
+    test::TempGame player;
+    AddMasterAfterTurn(master);
+    AddPlayerCopy(player);
+    master.db().Exec("UPDATE Character SET Health = 4 WHERE CharacterKey IN (5, 6)");
+    player.db().Exec("UPDATE Character SET Health = 4 WHERE CharacterKey = 5");
+    player.Insert("Character", {{"CharacterKey", 6}, {"KingdomKey", 2}, {"Name", "Brak"}, {"Health", 4}});
+    player.Insert("CharacterOrder", {{"CharacterOrderKey", 2}, {"CharacterKey", 5}, {"TurnNumber", 6}});
+    player.Insert(
+        "Sighting",
+        {{"SightingKey", 6}, {"KingdomKey", 1}, {"TargetType", 1}, {"TargetKey", 6}, {"TurnNumber", 7}});
+    player.SetLastKey(8, 2);
+    player.SetLastKey(10, 6);
+
+    TurnFileReadResult read = LoadResults(player.session(), 7, BuildResultsFile(master.session(), 1));
+    EXPECT_FALSE(read.cutShort);
+    EXPECT_EQ(read.failures, 0);
+    Db& p = player.db();
+    EXPECT_EQ(Dump(p, "SELECT CharacterKey, Health, StandingOrder2 FROM Character ORDER BY 1"),
+              (Lines{"5|4|9|", "6|4|0|"}));  // 7, slain the turn before, is gone
+    EXPECT_EQ(Dump(p, "SELECT CharacterKey, TurnNumber FROM CharacterOrder ORDER BY CharacterOrderKey"),
+              (Lines{"5|6|", "5|0|"}));
+    EXPECT_EQ(Dump(p, "SELECT SightingKey, TargetKey, TurnNumber FROM Sighting WHERE TargetType = 1"),
+              (Lines{"6|6|8|"}));
+}
+
 TEST(ResultsFileTest, WriterRefusesAKeyThatDoesNotFitAndLeavesNoFile) {
     test::TempGame g;
     AddMasterAfterTurn(g);
