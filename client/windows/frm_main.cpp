@@ -16,6 +16,7 @@
 
 #include "client/app/client_session.h"
 #include "client/app/game_commands.h"
+#include "client/app/help.h"
 #include "client/app/map_editing.h"
 #include "client/app/map_info.h"
 #include "client/app/order_sets.h"
@@ -568,12 +569,17 @@ void frmMain::ToolbarClicked(int button) {
         SetMovementMode(button == toolbutton::kMovementMode);
         return;
     }
+    if (button == toolbutton::kHelp) {
+        // As F1: the page of the part of the window that has the focus (the map's page when none has it).
+        QWidget* focus = focusWidget();
+        ShowHelp(HelpTopicOf(focus != nullptr ? focus : this));
+        return;
+    }
     // Every other button does what its menu entry does (an entry not yet connected does nothing).
     const std::pair<int, QAction*> entries[] = {
         {toolbutton::kAllies, m.mnuViewFriends},        {toolbutton::kEnemies, m.mnuViewEnemies},
         {toolbutton::kTerritory, m.mnuViewTerritories}, {toolbutton::kPlaceNames, m.mnuViewPlaceNames},
-        {toolbutton::kLoadTurn, m.mnuFileLoadTurn},     {toolbutton::kSaveTurn, m.mnuFileSaveTurn},
-        {toolbutton::kHelp, m.mnuHelpContents}};
+        {toolbutton::kLoadTurn, m.mnuFileLoadTurn},     {toolbutton::kSaveTurn, m.mnuFileSaveTurn}};
     for (auto [which, entry] : entries)
         if (which == button) TriggerIfEnabled(entry);
 }

@@ -9,9 +9,11 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "client/app/client_session.h"
 #include "client/map/geometry.h"
+#include "client/windows/frm_help.h"
 #include "client/windows/frm_main.h"
 #include "client/windows/label_button.h"
 #include "client/windows/navigator_panel.h"
@@ -214,6 +216,19 @@ TEST_F(NavigationTest, ToolbarButtonsActWhenReleasedOverTheButtonPressed) {
     EXPECT_FALSE(toolbar->Lamps()[toolbutton::kAllies]);
     QTest::mouseClick(face, Qt::LeftButton, {}, centre(toolbutton::kTerritory));
     EXPECT_TRUE(toolbar->Lamps()[toolbutton::kTerritory]);
+}
+
+TEST_F(NavigationTest, TheHelpButtonOpensThePageAsFunctionKeyOneDoes) {
+    Open();
+    QWidget* face = window->picToolbar()->Body();
+    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(175, 100));  // Help
+    frmHelp* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<frmHelp*>(w)) viewer = help;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->txtPage()->source().toString().toStdString(), "qrc:/help/map.html");
+    viewer->close();
 }
 
 TEST_F(NavigationTest, TheTrailMenuStoresTheLengthOfTrailOrPlot) {
