@@ -77,6 +77,19 @@ void OptimiseDatabase(Session& session) {
     } catch (const Fault& e) {
         failure = e.Description();
     }
+    if (failure.empty()) {
+        // The old file becomes the backup and the compacted copy takes its place. When either cannot be
+        // done the old file stays (or is put back) as the game, and the game master is told so rather
+        // than that the backup is complete.
+        fs::remove("skar.bak", ignored);
+        std::error_code moved;
+        fs::rename(kDatabaseFile, "skar.bak", moved);
+        if (!moved) {
+            fs::rename("skar.new", kDatabaseFile, moved);
+            if (moved) fs::rename("skar.bak", kDatabaseFile, ignored);
+        }
+        if (moved) failure = moved.message();
+    }
     if (!failure.empty()) {
         fs::remove("skar.new", ignored);
         session.ui().Message("An error occured whilst optimising the data.\r\n\r\n" + failure +
@@ -85,9 +98,6 @@ void OptimiseDatabase(Session& session) {
         OpenDatabase(session);
         return;
     }
-    fs::remove("skar.bak", ignored);
-    fs::rename(kDatabaseFile, "skar.bak", ignored);
-    fs::rename("skar.new", kDatabaseFile, ignored);
     session.ui().Message("Backup complete. The old database is in a file called skar.bak", Icon::Information,
                          "Skarnhold");
     OpenDatabase(session);

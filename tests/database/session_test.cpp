@@ -249,5 +249,25 @@ TEST_F(OpenDatabaseTest, OptimiseFailureLeavesTheDatabaseInPlace) {
     EXPECT_FALSE(std::filesystem::exists(folder / "skar.bak"));
 }
 
+// The old file cannot become the backup (here a folder holds the name): nothing is replaced and the game
+// master is told so, not that the backup is complete.
+TEST_F(OpenDatabaseTest, OptimiseWithoutABackupReplacesNothing) {
+    CreateEmptyDatabase((folder / "skar.dat").string());
+    ScopedCurrentPath here(folder.Path());
+    ASSERT_TRUE(OpenDatabase(session));
+    session.db().Exec("INSERT INTO Game (Name, X, Y) VALUES ('Kept', 1, 1)");
+    std::filesystem::create_directory(folder / "skar.bak");
+    std::ofstream(folder / "skar.bak" / "keep") << "x";
+    OptimiseDatabase(session);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().icon, Icon::Warning);
+    EXPECT_EQ(ui.messages.back().text.rfind("An error occured whilst optimising the data.\r\n\r\n", 0), 0u)
+        << ui.messages.back().text;
+    ASSERT_TRUE(session.db().IsOpen());
+    EXPECT_EQ(session.db().Scalar("SELECT Name FROM Game").AsText(), "Kept");
+    EXPECT_TRUE(std::filesystem::exists(folder / "skar.bak" / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "skar.new"));
+}
+
 }  // namespace
 }  // namespace skar
