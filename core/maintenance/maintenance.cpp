@@ -35,6 +35,8 @@ void AutoZone(Session& session, const std::function<void(double)>& progress) {
     Db& db = session.db();
     Db::Savepoint transaction(db);
     db.Exec("DELETE FROM Zone");
+    // Zone keys start again at 1: influence spent on an old zone would fall on the new zone of its key.
+    db.Exec("DELETE FROM Influence");
     db.Exec("UPDATE Location SET ZoneKey = 0 WHERE ZoneKey <> 0");
     db.Exec("UPDATE Lastkey SET LastKey = 0 WHERE TypeKey = 9");
 

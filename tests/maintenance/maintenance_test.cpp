@@ -58,6 +58,15 @@ TEST_F(AutoZoneTest, OneZonePerConnectedRegionOfOneTerrainAndNoneOnWater) {
     EXPECT_EQ(progress.size(), 20u);
 }
 
+TEST_F(AutoZoneTest, InfluenceSpentOnTheOldZonesGoesWithThem) {
+    // Gold spent this turn on old zone 1 would otherwise fall on the new zone 1, land of another name.
+    g.Insert("Zone", {{"ZoneKey", 1}, {"Name", "Fenn"}});
+    g.Insert("Influence", {{"InfluenceKey", 5}, {"KingdomKey", 3}, {"ZoneKey", 1}, {"Influence", 400}});
+    AutoZone(g.session());
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Zone WHERE ZoneKey = 1").AsInt(), 1);
+    EXPECT_EQ(g.db().Scalar("SELECT COUNT(*) FROM Influence").AsInt(), 0);
+}
+
 TEST_F(AutoZoneTest, ARiverPartsARegion) {
     g.SetHex(1, 1, {{"River", 2}});  // along the right side of (1, 1): (2, 1) is cut off from it
     g.SetHex(2, 0, {{"Terrain", 5}});
