@@ -57,10 +57,10 @@ std::string SpottedAt(const Row& row) {
 std::string LastSpotted(Session& session, int32_t key, int16_t targetType) {
     const std::string whose =
         session.IsAdministrator() ? "" : " AND KingdomKey = " + Str(session.CurrentKingdomKey());
-    auto row = session.db().QueryRow(
-        "SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ?" + whose +
-            " ORDER BY TurnNumber DESC, Step DESC, SightingKey DESC",
-        key, targetType);
+    auto row =
+        session.db().QueryRow("SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ?" +
+                                  whose + " ORDER BY TurnNumber DESC, Step DESC, SightingKey DESC",
+                              key, targetType);
     return row ? std::string(kCrLf) + " Last spotted " + SpottedAt(*row) + " " : "";
 }
 

@@ -107,8 +107,8 @@ TEST_F(MapInfoTest, TheTroopInformationOfUnitsCharactersAndBeasts) {
     EXPECT_EQ(TroopInfoText(session(), 999), "");
 
     // What other kingdoms saw is theirs: Skelde saw Ysolde, and Vargmark the Raiders, later than Orm did.
-    for (auto [kingdom, type, target] : {std::tuple{test::kSkelde, 1, test::kYsolde},
-                                         std::tuple{test::kVargmark, 0, test::kSkeldeRaiders}})
+    for (auto [kingdom, type, target] :
+         {std::tuple{test::kSkelde, 1, test::kYsolde}, std::tuple{test::kVargmark, 0, test::kSkeldeRaiders}})
         game.Insert("Sighting", {{"KingdomKey", kingdom},
                                  {"TargetType", type},
                                  {"TargetKey", target},
