@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "core/database/schema.h"
 
@@ -32,17 +33,19 @@ void CloseDatabase(Session& session) {
 }
 
 bool ReadGameSize(Session& session) {
-    std::optional<Row> row;
+    std::optional<std::pair<int16_t, int16_t>> size;
     try {
-        row = session.db().QueryRow("SELECT X, Y FROM Game");
+        if (auto row = session.db().QueryRow("SELECT X, Y FROM Game"))
+            size.emplace(row->Int16("X"), row->Int16("Y"));
     } catch (const Fault&) {
-        row.reset();  // a file without a Game table has no game either
+        // A file without a Game table has no game either, nor has a Game row whose size no map can have.
+        size.reset();
     }
-    if (!row) {
+    if (!size) {
         session.ui().Message("Error, no game found in specified database", Icon::Critical);
         return false;
     }
-    session.SetMapSize(row->Int16("X"), row->Int16("Y"));
+    session.SetMapSize(size->first, size->second);
     return true;
 }
 

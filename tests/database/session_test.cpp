@@ -65,6 +65,13 @@ TEST_F(OpenDatabaseTest, ReadGameSizeWithoutAGameShowsTheMessage) {
     EXPECT_TRUE(ReadGameSize(session));
     EXPECT_EQ(session.MapMaxX(), 119);
     EXPECT_EQ(session.MapMaxY(), 129);
+
+    // A size that no map can have (a hand-edited game) is no game either, and ends nothing at once.
+    session.db().Exec("UPDATE Game SET X = 70000");
+    EXPECT_FALSE(ReadGameSize(session));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Error, no game found in specified database");
+    EXPECT_EQ(session.MapMaxX(), 119);
 }
 
 // A database as an older version of the game left it: no Unit.Protection, no kingdom development.
