@@ -51,12 +51,16 @@ std::string SpottedAt(const Row& row) {
     return Str(row.Int("TurnNumber")) + "." + Str(row.Int("Step"));
 }
 
-// The " Last spotted turn.step " line of a troop: its newest sighting.
-std::string LastSpotted(Db& db, int32_t key, int16_t targetType) {
-    auto row = db.QueryRow(
-        "SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ? ORDER BY TurnNumber "
-        "DESC, Step DESC, SightingKey DESC",
-        key, targetType);
+// The " Last spotted turn.step " line of a troop: its newest sighting by the player's own kingdom (every
+// kingdom's for the game master). What other kingdoms saw is theirs: a player on the master database would
+// otherwise learn when an enemy last saw his own troops.
+std::string LastSpotted(Session& session, int32_t key, int16_t targetType) {
+    const std::string whose =
+        session.IsAdministrator() ? "" : " AND KingdomKey = " + Str(session.CurrentKingdomKey());
+    auto row =
+        session.db().QueryRow("SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ?" +
+                                  whose + " ORDER BY TurnNumber DESC, Step DESC, SightingKey DESC",
+                              key, targetType);
     return row ? std::string(kCrLf) + " Last spotted " + SpottedAt(*row) + " " : "";
 }
 
@@ -168,7 +172,7 @@ std::string TroopInfoText(Session& session, int32_t tag) {
                    KingdomName(db, u->Int32("KingdomKey")) + " " + kCrLf + " " +
                    RaceName(db, u->Int32("RaceKey")) + " " + kCrLf + " " +
                    TroopTypeName(u->Int16("TroopType")) + " " + kCrLf + " " +
-                   FormatThousands(u->Int("Number")) + " " + LastSpotted(db, tag, target::kUnit);
+                   FormatThousands(u->Int("Number")) + " " + LastSpotted(session, tag, target::kUnit);
             return;
         }
         const int32_t key = -tag;
@@ -179,7 +183,7 @@ std::string TroopInfoText(Session& session, int32_t tag) {
                KingdomName(db, c->Int32("KingdomKey")) + " " + kCrLf + " " +
                RaceName(db, c->Int32("RaceKey")) + " ";
         if (c->Int("Health") != 0) text += " " + Str(c->Int("Health")) + " wounds ";
-        text += LastSpotted(db, key, target::kCharacter);
+        text += LastSpotted(session, key, target::kCharacter);
     });
     return text;
 }

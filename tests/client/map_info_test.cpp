@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <tuple>
+
 #include "client/app/map_info.h"
 #include "client/map/map_painter.h"
 #include "client/windows/zoom_panel.h"
@@ -103,6 +105,26 @@ TEST_F(MapInfoTest, TheTroopInformationOfUnitsCharactersAndBeasts) {
               " #50 - Grimwald \r\n Leader \r\n Skelde \r\n Orc  2 wounds \r\n Last spotted 10.1 ");
     EXPECT_EQ(TroopInfoText(session(), -test::kYsolde), " #27 - Ysolde \r\n Mage \r\n Orm \r\n Orc ");
     EXPECT_EQ(TroopInfoText(session(), 999), "");
+
+    // What other kingdoms saw is theirs: Skelde saw Ysolde, and Vargmark the Raiders, later than Orm did.
+    for (auto [kingdom, type, target] :
+         {std::tuple{test::kSkelde, 1, test::kYsolde}, std::tuple{test::kVargmark, 0, test::kSkeldeRaiders}})
+        game.Insert("Sighting", {{"KingdomKey", kingdom},
+                                 {"TargetType", type},
+                                 {"TargetKey", target},
+                                 {"X", 3},
+                                 {"Y", 3},
+                                 {"TurnNumber", 10},
+                                 {"Step", 6}});
+    EXPECT_EQ(TroopInfoText(session(), -test::kYsolde), " #27 - Ysolde \r\n Mage \r\n Orm \r\n Orc ");
+    EXPECT_EQ(
+        TroopInfoText(session(), test::kSkeldeRaiders),
+        " #19 - Skelde Raiders \r\n Skelde \r\n Dwarf \r\n Foot troop \r\n 2,250 \r\n Last spotted 9.2 ");
+    // The game master sees every kingdom's sightings.
+    SetCurrentPlayer(session(), -1);
+    session().SetAdministrator(true);
+    EXPECT_EQ(TroopInfoText(session(), -test::kYsolde),
+              " #27 - Ysolde \r\n Mage \r\n Orm \r\n Orc \r\n Last spotted 10.6 ");
 
     // The beast's remark: 5 times the draw, rounded half to even.
     struct Case {
