@@ -177,6 +177,10 @@ int16_t CharacterMovementRate(Db& db, int16_t characterType, int32_t raceKey, Ch
 
 int16_t HexEntryCost(const CMap& map, const CRace& races, const MovingTroop& troop, int fromX, int fromY,
                      int toX, int toY, int16_t toTerrain) {
+    // A troop moves from hex to neighbouring hex. A waypoint that is not next to it (the next hex of a
+    // trail whose troop was teleported away) cannot be entered in one move, flying or by road: the river
+    // count of two hexes that are not neighbours would otherwise let it cross the map for a few ticks.
+    if (!IsAdjacent(fromX, fromY, toX, toY)) return -1;
     if (troop.fly) return 1;
 
     int16_t type = troop.isCharacter ? trooptype::kCharacter : troop.troopType;

@@ -183,6 +183,12 @@ TEST_F(HexEntryCostTest, TerrainRiversRoadsHomeAndFlight) {
         {"militia into plain", militia, 0, 0, 1, 0, 0, -1},
         {"militia across a river", militia, 2, 4, 3, 4, 0, -1},
         {"militia on its race's home terrain", plainMilitia, 0, 0, 1, 0, 0, -1},
+        // A hex that is not next to the troop is not entered in one move, flying or by road (a waypoint
+        // far away: the next hex of a trail after its troop was teleported).
+        {"foot to a hex three columns away", foot, 0, 0, 3, 0, 0, -1},
+        {"character to a hex two rows away", character, 0, 0, 0, 2, 0, -1},
+        {"flying foot to a hex far away", flyingFoot, 0, 0, 6, 6, 0, -1},
+        {"sea going along a road far away", sea, 4, 6, 7, 0, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexEntryCost(map, races, c.troop, c.x1, c.y1, c.x2, c.y2, c.terrain), c.cost) << c.what;
