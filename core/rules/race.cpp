@@ -10,20 +10,23 @@
 namespace skar {
 
 void CRace::Load(Db& db) {
+    homes_.clear();
     int64_t maxKey = db.Scalar("SELECT MAX(RaceKey) FROM Race").AsInt();
-    homeTerrain_.assign(static_cast<size_t>(maxKey > 0 ? maxKey : 0) + 1, 0);
-    for (const Row& row : db.Query("SELECT RaceKey, Terrain FROM Race")) {
+    maxKey_ = std::min<int64_t>(maxKey > 0 ? maxKey : 0, INT32_MAX);
+    for (const Row& row : db.Query("SELECT RaceKey, Terrain FROM Race ORDER BY RaceKey")) {
         int64_t key = row.Int("RaceKey");
         int64_t terrain = row.Int("Terrain");
         // A race whose home does not fit a terrain code is home nowhere, as a gap in the keys is.
-        if (key < 0 || key > maxKey || !FitsInt<int16_t>(terrain)) continue;
-        homeTerrain_[static_cast<size_t>(key)] = NarrowInt<int16_t>(terrain);
+        if (key < 0 || key > maxKey_ || !FitsInt<int16_t>(terrain)) continue;
+        homes_.emplace_back(NarrowInt<int32_t>(key), NarrowInt<int16_t>(terrain));
     }
 }
 
 bool CRace::HomeTerrain(int16_t terrain, int32_t raceKey) const {
     if (!Knows(raceKey)) ThrowFault(fault::kSubscript);
-    return homeTerrain_[static_cast<size_t>(raceKey)] == TerrainClass(terrain);
+    auto it = std::lower_bound(homes_.begin(), homes_.end(), std::pair<int32_t, int16_t>{raceKey, INT16_MIN});
+    const int16_t home = it != homes_.end() && it->first == raceKey ? it->second : 0;
+    return home == TerrainClass(terrain);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace skar {
@@ -12,16 +13,19 @@ class Db;
 
 class CRace {
   public:
+    // Reads the home of every race. The table covers the keys from 0 to the largest RaceKey, but holds only
+    // the races there are, so that its size follows the number of races and not the size of their keys (a
+    // hand-edited database may hold any key); a key beyond 32 bits, which no troop can name, is left out.
     void Load(Db& db);
-    // The race's home class equals the terrain's class. A key beyond the table is a RuntimeFault 9.
+    // The race's home class equals the terrain's class (class 0 for a key without a race). A key beyond the
+    // table is a RuntimeFault 9.
     bool HomeTerrain(int16_t terrain, int32_t raceKey) const;
     // Whether the key lies within the table (keys without a race row do, up to the largest RaceKey).
-    bool Knows(int32_t raceKey) const {
-        return raceKey >= 0 && static_cast<size_t>(raceKey) < homeTerrain_.size();
-    }
+    bool Knows(int32_t raceKey) const { return raceKey >= 0 && raceKey <= maxKey_; }
 
   private:
-    std::vector<int16_t> homeTerrain_;
+    int64_t maxKey_ = -1;
+    std::vector<std::pair<int32_t, int16_t>> homes_;  // (RaceKey, home class), ascending keys
 };
 
 class CEncounter {

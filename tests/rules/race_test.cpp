@@ -41,6 +41,22 @@ TEST(CRaceTest, HomeTerrainComparesTheTerrainClass) {
     EXPECT_TRUE(races.HomeTerrain(terrain::kPlain, 1));
 }
 
+// Only a hand-edited database holds race keys like these: the homes still fit in memory, and a key beyond
+// 32 bits, which no troop can name, is home nowhere.
+TEST(CRaceTest, HugeRaceKeysNeedNoHugeTable) {
+    test::TempGame g;
+    g.Insert("Race", {{"RaceKey", 1}, {"Terrain", terrainclass::kForest}});
+    g.Insert("Race", {{"RaceKey", INT32_MAX}, {"Terrain", terrainclass::kMountain}});
+    g.Insert("Race", {{"RaceKey", int64_t{5000000000}}, {"Terrain", terrainclass::kPlain}});
+    CRace races;
+    races.Load(g.db());
+    EXPECT_TRUE(races.HomeTerrain(terrain::kJungle, 1));
+    EXPECT_TRUE(races.HomeTerrain(terrain::kVolcano, INT32_MAX));
+    EXPECT_TRUE(races.Knows(1000000));
+    EXPECT_TRUE(races.HomeTerrain(terrain::kTown, 1000000));  // no such race: class 0
+    EXPECT_FALSE(races.HomeTerrain(terrain::kPlain, 1000000));
+}
+
 TEST(CEncounterTest, ReactionsFromTheTableWithNeutralDefault) {
     test::TempGame g;
     for (int k = 1; k <= 3; ++k)
