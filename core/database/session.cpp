@@ -10,10 +10,15 @@ namespace skar {
 
 bool OpenDatabase(Session& session) {
     try {
-        // Only an existing file is opened: a missing skar.dat is an error, never a new empty database.
-        if (!std::filesystem::is_regular_file(kDatabaseFile))
-            throw SqlError(14, "Could not find file '" +
-                                   (std::filesystem::current_path() / kDatabaseFile).string() + "'.");
+        // Only an existing file is opened: a missing skar.dat is an error, never a new empty database. (The
+        // folder itself may be gone: that is the same error, not the end of the program.)
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(kDatabaseFile, ec)) {
+            const auto here = std::filesystem::current_path(ec);
+            throw SqlError(
+                14, "Could not find file '" +
+                        (ec ? std::filesystem::path(kDatabaseFile) : here / kDatabaseFile).string() + "'.");
+        }
         session.db().Open(kDatabaseFile);
         UpgradeSchema(session.db());
         return true;

@@ -43,6 +43,17 @@ TEST_F(OpenDatabaseTest, MissingFileIsAnErrorAndNothingIsCreated) {
     EXPECT_FALSE(session.db().IsOpen());
 }
 
+// The game's folder was deleted while the program was in it (another program, another user).
+TEST_F(OpenDatabaseTest, AFolderThatIsGoneIsAnErrorNotAnEnd) {
+    std::filesystem::create_directory(folder / "gone");
+    ScopedCurrentPath here(folder / "gone");
+    std::filesystem::remove(folder / "gone");
+    EXPECT_FALSE(OpenDatabase(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Open Database Error");
+    EXPECT_FALSE(session.db().IsOpen());
+}
+
 TEST_F(OpenDatabaseTest, FileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
     const std::string junk = "This is a letter to the game master, not a game.\n";
     std::ofstream(folder / "skar.dat", std::ios::binary) << junk;
