@@ -309,8 +309,10 @@ void MapPainter::DrawNavigatorPass(bool political) {
             bool present =
                 present_.empty() ||
                 present_[static_cast<size_t>(y) * static_cast<size_t>(maxX_ + 1) + static_cast<size_t>(x)];
-            QRgb colour = political ? KingdomColour(map_.Kingdom(x, y)).rgb()
-                                    : TerrainColour(present ? map_.Terrain(x, y) : -1).rgb();
+            // A hex without a Location row is black in both pictures: it is no land of any kingdom.
+            QRgb colour = !present    ? TerrainColour(-1).rgb()
+                          : political ? KingdomColour(map_.Kingdom(x, y)).rgb()
+                                      : TerrainColour(map_.Terrain(x, y)).rgb();
             if (colour != kGreen) NavigatorCell(x, y, colour);
         }
         if (s > 1 && x % 4 == 0) Advance(static_cast<double>(x) / (maxX_ + 1));

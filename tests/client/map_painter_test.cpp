@@ -162,6 +162,8 @@ TEST_F(MapPainterTest, NavigatorPaintsScaledTerrainColoursOnGreen) {
     game.SetHex(0, 0, {{"KingdomKey", 2}});
     painter.LoadMapGraphics();
     EXPECT_EQ(Rgb(painter.Navigator(), QPoint(0, top)), Rgb(KingdomColour(2)));
+    // A hex the map does not have belongs to no kingdom's colour either.
+    EXPECT_EQ(Rgb(painter.Navigator(), QPoint(13, top + 9)), 0u);
 }
 
 TEST_F(MapPainterTest, TerritoryMarkersShowOwnAndOtherKingdoms) {
