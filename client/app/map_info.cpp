@@ -55,12 +55,10 @@ std::string SpottedAt(const Row& row) {
 // kingdom's for the game master). What other kingdoms saw is theirs: a player on the master database would
 // otherwise learn when an enemy last saw his own troops.
 std::string LastSpotted(Session& session, int32_t key, int16_t targetType) {
-    const std::string whose =
-        session.IsAdministrator() ? "" : " AND KingdomKey = " + Str(session.CurrentKingdomKey());
-    auto row =
-        session.db().QueryRow("SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ?" +
-                                  whose + " ORDER BY TurnNumber DESC, Step DESC, SightingKey DESC",
-                              key, targetType);
+    auto row = session.db().QueryRow(
+        "SELECT TurnNumber, Step FROM Sighting WHERE TargetKey = ? AND TargetType = ? AND (? OR KingdomKey = ?) "
+        "ORDER BY TurnNumber DESC, Step DESC, SightingKey DESC",
+        key, targetType, session.IsAdministrator(), session.CurrentKingdomKey());
     return row ? std::string(kCrLf) + " Last spotted " + SpottedAt(*row) + " " : "";
 }
 

@@ -122,9 +122,6 @@ void AdoptWaypointOrders(Engine& e, const TroopKind& kind, const Row& troop, con
               order1, condition1, order2, condition2, troop[kind.key]);
 }
 
-// Every beast on the hex feeds on the troops there; true when a beast was there.
-bool FeedBeastsHere(Engine& e, int16_t x, int16_t y);
-
 // The hexes where beasts fed on the units standing there during this movement phase: a unit there may have
 // been emptied since the phase read its list.
 using FedHexes = std::set<std::pair<int16_t, int16_t>>;
@@ -176,9 +173,9 @@ void MoveTroop(Engine& e, const TroopKind& kind, const Row& troop, FedHexes* fed
             e.Trap(kMovementPhase, [&] { KillBeast(e, key, x, y); });
     } else {
         e.Trap(kMovementPhase, [&] {
-            // (FeedBeastsHere fails into this trap, as FeedBeastsAt does: a hex fed on before it failed
-            // is not remembered, and the units there move on.)
-            if (FeedBeastsHere(e, x, y) && fedHexes != nullptr) fedHexes->insert({x, y});
+            // (FeedBeastsAt fails into this trap: a hex fed on before it failed is not remembered, and the
+            // units there move on.)
+            if (FeedBeastsAt(e, x, y) && fedHexes != nullptr) fedHexes->insert({x, y});
         });
     }
     AdoptWaypointOrders(e, kind, troop, *waypoint);
@@ -324,13 +321,7 @@ void RandomMove(Engine& e, int16_t& x, int16_t& y) {
     });
 }
 
-void FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
-    FeedBeastsHere(e, x, y);
-}
-
-namespace {
-
-bool FeedBeastsHere(Engine& e, int16_t x, int16_t y) {
+bool FeedBeastsAt(Engine& e, int16_t x, int16_t y) {
     // No trap of its own: a failure ends the feeding and is logged by the caller.
     // A beast slain earlier in the turn lies where it fell until the dead are removed: it feeds on nobody.
     Rows beasts = e.db.Query(
@@ -345,8 +336,6 @@ bool FeedBeastsHere(Engine& e, int16_t x, int16_t y) {
     }
     return !beasts.empty();
 }
-
-}  // namespace
 
 void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16_t kind) {
     if (kind < follow::kUnitFollowsUnit || kind > follow::kCharacterFollowsCharacter) return;

@@ -14,8 +14,9 @@ void MovementPhase(Engine& e);
 void CheckUnits(Engine& e);
 // One random step to a neighbouring hex, kept inside the map; x and y are replaced.
 void RandomMove(Engine& e, int16_t& x, int16_t& y);
-// Every beast on the hex feeds on the troops there. Has no trap of its own: it fails into its caller.
-void FeedBeastsAt(Engine& e, int16_t x, int16_t y);
+// Every beast on the hex feeds on the troops there; true when a beast was there. Has no trap of its own: it
+// fails into its caller.
+bool FeedBeastsAt(Engine& e, int16_t x, int16_t y);
 // Replaces the follower's route by the leader's. kind is one of follow:: (who follows whom); any other
 // kind does nothing.
 void SychroniseMovement(Engine& e, int32_t followerKey, int32_t leaderKey, int16_t kind);
