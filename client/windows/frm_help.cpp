@@ -63,6 +63,9 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(tr("Skarnhold Help"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A companion of the program's windows: left open, it does not keep the program running after the main
+    // window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     // Contents: each page with its sections (the headings that carry an anchor).
     treContents_ = new QTreeWidget(this);

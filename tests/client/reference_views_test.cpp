@@ -179,6 +179,29 @@ TEST_F(ReferenceViewTest, FunctionKeyOneOpensThePageOfTheWindow) {
     viewer->close();
 }
 
+// The help is a companion of the program's windows: left open, it does not keep the program running once
+// the main window has closed.
+TEST_F(ReferenceViewTest, AnOpenHelpViewerDoesNotOutliveTheProgram) {
+    QWidget window;
+    window.show();
+    ShowHelp();
+    // The program's event loop: closing the window must end it; the guard ends it otherwise.
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    bool stillRunning = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    guard.start(3000);
+    QApplication::exec();
+    guard.stop();
+    EXPECT_FALSE(stillRunning);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<frmHelp*>(w)) help->close();
+}
+
 TEST_F(ReferenceViewTest, MenuEntriesOfTheEditorsViewsAndHelpAreConnected) {
     frmMain window(client);
     const MainMenus& m = window.mnu();
